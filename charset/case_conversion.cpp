@@ -1,0 +1,20 @@
+// In-place case conversion through the locale's case mapping.
+#include <vantix/charset.h>
+
+#include <cctype>
+
+namespace {
+
+template <typename Mapping>
+void map_in_place(char *text, Mapping mapping) {
+    for (; *text != '\0'; ++text) {
+        // The <cctype> mappings take the byte as an unsigned char value.
+        *text = static_cast<char>(mapping(static_cast<unsigned char>(*text)));
+    }
+}
+
+} // namespace
+
+extern "C" void str_to_upper(char *text) { map_in_place(text, [](int c) { return std::toupper(c); }); }
+
+extern "C" void str_to_lower(char *text) { map_in_place(text, [](int c) { return std::tolower(c); }); }

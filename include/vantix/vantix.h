@@ -1,0 +1,17 @@
+/* libvantix: support library of the vantix metadata tools.
+ * Including this header alone gives the whole public interface. */
+#ifndef VANTIX_VANTIX_H
+#define VANTIX_VANTIX_H
+
+#include "settings.h"
+#include "charset.h"
+#include "errors.h"
+#include "alloc.h"
+#include "mfile.h"
+#include "fileops.h"
+#include "buffer_reader.h"
+#include "image_types.h"
+#include "image_blocks.h"
+#include "datetime.h"
+
+#endif

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds and runs every test: unit tests with g++ and with clang++, the same
+# tests under AddressSanitizer + UndefinedBehaviorSanitizer, a short run of
+# every fuzz target, and the interoperability checks against other tools.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+stage() { printf '\n==== %s\n' "$1"; }
+
+stage "g++: build and unit tests"
+configure_and_build build/gcc -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+ctest --test-dir build/gcc --output-on-failure -j "$jobs"
+
+stage "clang++: build and unit tests"
+configure_and_build build/clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+ctest --test-dir build/clang --output-on-failure -j "$jobs"
+
+stage "AddressSanitizer + UndefinedBehaviorSanitizer: unit tests"
+configure_and_build build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DVANTIX_SANITIZE=ON -DVANTIX_BUILD_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+stage "fuzz targets: smoke run"
+configure_and_build build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVANTIX_BUILD_FUZZ=ON -DVANTIX_BUILD_TESTS=OFF -DVANTIX_BUILD_BENCH=OFF \
+  -DVANTIX_BUILD_EXAMPLES=OFF
+scripts/fuzz-smoke.sh build/fuzz "${VANTIX_FUZZ_SECONDS:-30}"
+
+if [ -x tests/interop/run.sh ]; then
+  stage "interoperability with other metadata tools"
+  tests/interop/run.sh build/gcc
+fi
+
+printf '\nall test stages passed\n'
