@@ -102,7 +102,8 @@ bool read_month_name(std::string_view text, int32_t pos, exif_date_time &record)
     return true;
 }
 
-// The day cannot be a day of the month (whose number is 0..12): the text was day first.
+// A day beyond the days of its month (0..12) means the text was day first: the day and the
+// two-digit year trade places.
 void settle_short_year(exif_date_time &record) {
     if (record.month < 0 || record.month > 12) return;
     if (record.day <= month_table[record.month].days) return;
