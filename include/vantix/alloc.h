@@ -8,18 +8,25 @@
 extern "C" {
 #endif
 
-/* Allocates size bytes behind a 16-byte header that records the two-character
- * tag, size + 16, the caller's line and a sequence number. Returns NULL, after
- * a message on stderr (unless quiet), for a size of 0, for a size whose total
- * does not fit in 32 bits, and when the heap is exhausted. */
+/* Allocates size bytes behind a 16-byte header: 'E','X', the first two
+ * characters of tag, size + 16 (u32), line (i32) and a sequence number (u32),
+ * in the machine's byte order. The payload is not cleared. Returns the
+ * payload, or NULL after a message on stderr (unless quiet):
+ *   size 0:          "Attempt to allocate zero bytes: Type=%s, Line=%d, Size=%d"
+ *   heap exhausted,
+ *   or size + 16 beyond 32 bits (never wrapped into a small block):
+ *                    "Can't allocate memory: Type=%s, Line=%d, Size=%d"
+ * A failed call leaves the block count and the sequence number unchanged. */
 void *exif_malloc(uint32_t size, const char *tag, int32_t line);
 
-/* Releases a block from exif_malloc. When the block does not carry the
- * expected tag, prints an internal error (unless quiet) and ends the process
- * with status 255. */
+/* Releases a block from exif_malloc that carries the given tag. When the
+ * header is not 'E','X' followed by the tag's first two characters, prints
+ * "Interal Error: exif_mfree buffer type incorrect (...)" (unless quiet),
+ * keeps the block and ends the process with status 255, quiet or not.
+ * A NULL payload is ignored: nothing is released and nothing is printed. */
 void exif_mfree(void *payload, const char *tag);
 
-/* Number of blocks currently allocated. */
+/* Number of blocks currently allocated and not yet released. */
 uint32_t exif_alloc_count(void);
 
 #ifdef __cplusplus
