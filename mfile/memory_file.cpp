@@ -1,0 +1,133 @@
+// The memory backing of MFILE: stdio-like reads, writes and seeks over a
+// caller's buffer. Positions are handled as offsets from base, so no
+// computation ever forms an address outside the buffer, and element counts
+// are compared with what remains instead of multiplying first.
+#include "mfile/backing.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "vantix/diag.hpp"
+
+namespace vx::mfile {
+
+namespace {
+
+constexpr int32_t refused = 22; // the error indicator after a refused seek
+
+std::size_t position(const MFILE &h) {
+    return static_cast<std::size_t>(h.pos - h.base);
+}
+std::size_t data_length(const MFILE &h) {
+    return static_cast<std::size_t>(h.data_end - h.base);
+}
+std::size_t room(const MFILE &h) {
+    return static_cast<std::size_t>(h.limit - h.base);
+}
+
+std::size_t memory_read(void *buffer, std::size_t size, std::size_t count, MFILE &h) {
+    h.error = 0;
+    if (size == 0 || count == 0) return 0;
+    // pos may lie beyond data_end after a seek: nothing there to read.
+    if (position(h) >= data_length(h)) return 0;
+
+    const std::size_t available = data_length(h) - position(h);
+    std::size_t bytes = available;
+    std::size_t elements = available / size;
+    if (count <= elements) {
+        bytes = size * count; // cannot overflow: at most `available`
+        elements = count;
+    }
+    // A short read takes every remaining byte, a trailing partial element
+    // included, as a stdio read does; only whole elements are counted.
+    std::memcpy(buffer, h.pos, bytes);
+    h.pos += bytes;
+    return elements;
+}
+
+std::size_t memory_write(const void *buffer, std::size_t size, std::size_t count, MFILE &h) {
+    h.error = 0;
+    if (size == 0 || count == 0) {
+        // A zero-sized element can't be stored: the system text reads true.
+        if (count != 0) errno = EINVAL;
+        return 0;
+    }
+    const std::size_t fits = (room(h) - position(h)) / size;
+    const std::size_t elements = count <= fits ? count : fits;
+    // The buffer is full for this write: what a full device reports.
+    if (elements < count) errno = ENOSPC;
+    if (elements == 0) return 0;
+
+    const std::size_t bytes = elements * size; // at most the room left
+    std::memcpy(h.pos, buffer, bytes);
+    h.pos += bytes;
+    if (h.pos > h.data_end) h.data_end = h.pos;
+    return elements;
+}
+
+int32_t memory_tell(MFILE &h) {
+    return static_cast<int32_t>(h.pos - h.base);
+}
+
+int refuse(MFILE &h, const char *message, int32_t offset) {
+    report_error(message, static_cast<long>(offset));
+    h.error = refused;
+    errno = EINVAL;
+    return 1;
+}
+
+int memory_seek(MFILE &h, int32_t offset, int whence) {
+    // 64-bit targets: an offset added to a position never wraps.
+    int64_t target = 0;
+    switch (whence) {
+    case SEEK_SET:
+        if (offset < 0)
+            return refuse(
+                h, "Internal Error: Attempt to seek before start of memfile (SEEK_SET %ld)\n",
+                offset);
+        // The end of the buffer itself is no valid start-relative target.
+        if (offset >= h.capacity)
+            return refuse(h, "Internal Error: Attempt to seek past end of memfile (SEEK_SET %ld)\n",
+                          offset);
+        target = offset;
+        break;
+    case SEEK_CUR:
+        target = static_cast<int64_t>(position(h)) + offset;
+        if (target < 0)
+            return refuse(
+                h, "Internal Error: Attempt to seek before start of memfile (SEEK_CUR %ld)\n",
+                offset);
+        if (target > static_cast<int64_t>(room(h)))
+            return refuse(h, "Internal Error: Attempt to seek past end of memfile (SEEK_CUR %ld)\n",
+                          offset);
+        break;
+    case SEEK_END:
+        target = static_cast<int64_t>(data_length(h)) + offset;
+        if (target < 0)
+            return refuse(
+                h, "Internal Error: Attempt to seek before start of memfile (SEEK_END %ld)\n",
+                offset);
+        if (target > static_cast<int64_t>(room(h)))
+            return refuse(h, "Internal Error: Attempt to seek past end of memfile (SEEK_END %ld)\n",
+                          offset);
+        break;
+    default:
+        report_error("Internal Error: Invalid whence past to mfseek(whence=%d)\n", whence);
+        h.error = refused;
+        errno = EINVAL;
+        return 1;
+    }
+    h.pos = h.base + target;
+    return 0;
+}
+
+int memory_error(MFILE &h) {
+    return h.error;
+}
+
+} // namespace
+
+const backing memory_backing = {memory_read, memory_write, memory_tell, memory_seek, memory_error};
+
+} // namespace vx::mfile

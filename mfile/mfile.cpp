@@ -1,0 +1,105 @@
+// The MFILE handle layer: opening and closing handles, and the one place
+// that chooses the backing of a handle for every operation.
+#include <vantix/mfile.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include <vantix/alloc.h>
+
+#include "mfile/backing.hpp"
+#include "vantix/diag.hpp"
+
+namespace {
+
+constexpr const char *handle_tag = "FH";
+
+const vx::mfile::backing &backing_of(const MFILE *handle) {
+    return handle->fp ? vx::mfile::stream_backing : vx::mfile::memory_backing;
+}
+
+// A cleared handle, or NULL after the allocator's and our own message.
+MFILE *new_handle() {
+    auto *handle = static_cast<MFILE *>(exif_malloc(sizeof(MFILE), handle_tag, __LINE__));
+    if (!handle) {
+        vx::report_error("Error: Can't allocate MFILE handle\n");
+        return nullptr;
+    }
+    *handle = MFILE{};
+    return handle;
+}
+
+// Releases a handle without disturbing the error number a caller may still
+// want to report.
+void release_handle(MFILE *handle) {
+    const int saved = errno;
+    exif_mfree(handle, handle_tag);
+    errno = saved;
+}
+
+} // namespace
+
+extern "C" MFILE *mfopen_memfile(void *buffer, int32_t capacity, int32_t length) {
+    if (!buffer || capacity < 1 || length < 0 || length > capacity) {
+        // The address is printed as its low 32 bits, the width of the
+        // message's field.
+        vx::report_error("Internal Error: Invalid params passed to mfopen_memfile(0%x,%d, %d)\n",
+                         static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(buffer)), capacity,
+                         length);
+        return nullptr;
+    }
+    MFILE *handle = new_handle();
+    if (!handle) return nullptr;
+    auto *base = static_cast<unsigned char *>(buffer);
+    handle->capacity = capacity;
+    handle->base = base;
+    handle->pos = base;
+    handle->data_end = base + length;
+    handle->limit = base + capacity;
+    return handle;
+}
+
+extern "C" MFILE *mfopen(const char *path, const char *mode) {
+    MFILE *handle = new_handle();
+    if (!handle) return nullptr;
+    handle->fp = std::fopen(path, mode);
+    if (!handle->fp) {
+        release_handle(handle); // errno of the failed open stays for the caller
+        return nullptr;
+    }
+    return handle;
+}
+
+extern "C" MFILE *mfopen_stdin(void) {
+    MFILE *handle = new_handle();
+    if (handle) handle->fp = stdin;
+    return handle;
+}
+
+extern "C" int mfclose(MFILE *handle) {
+    int result = 0;
+    if (handle->fp && handle->fp != stdin) result = std::fclose(handle->fp);
+    release_handle(handle);
+    return result;
+}
+
+extern "C" size_t mfread(void *buffer, size_t size, size_t count, MFILE *handle) {
+    return backing_of(handle).read(buffer, size, count, *handle);
+}
+
+extern "C" size_t mfwrite(const void *buffer, size_t size, size_t count, MFILE *handle) {
+    return backing_of(handle).write(buffer, size, count, *handle);
+}
+
+extern "C" int32_t mftell(MFILE *handle) {
+    return backing_of(handle).tell(*handle);
+}
+
+extern "C" int mfseek(MFILE *handle, int32_t offset, int whence) {
+    return backing_of(handle).seek(*handle, offset, whence);
+}
+
+extern "C" int mferror(MFILE *handle) {
+    return backing_of(handle).error(*handle);
+}

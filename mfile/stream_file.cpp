@@ -1,0 +1,43 @@
+// The stream backing of MFILE: each operation is the stdio call itself.
+#include "mfile/backing.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+namespace vx::mfile {
+
+namespace {
+
+std::size_t stream_read(void *buffer, std::size_t size, std::size_t count, MFILE &h) {
+    return std::fread(buffer, size, count, h.fp);
+}
+
+std::size_t stream_write(const void *buffer, std::size_t size, std::size_t count, MFILE &h) {
+    return std::fwrite(buffer, size, count, h.fp);
+}
+
+int32_t stream_tell(MFILE &h) {
+    const long offset = std::ftell(h.fp);
+    // Offsets are 32-bit: a position beyond that can't be told, rather than
+    // told wrong.
+    if (offset > std::numeric_limits<int32_t>::max()) {
+        errno = EOVERFLOW;
+        return -1;
+    }
+    return static_cast<int32_t>(offset);
+}
+
+int stream_seek(MFILE &h, int32_t offset, int whence) {
+    return std::fseek(h.fp, offset, whence);
+}
+
+int stream_error(MFILE &h) {
+    return std::ferror(h.fp);
+}
+
+} // namespace
+
+const backing stream_backing = {stream_read, stream_write, stream_tell, stream_seek, stream_error};
+
+} // namespace vx::mfile

@@ -1,0 +1,42 @@
+// A fresh directory under /tmp for the life of a scope, with small helpers
+// to put bytes into files and read them back.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace vxtest {
+
+class temp_dir {
+  public:
+    temp_dir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantix_test_XXXXXX");
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~temp_dir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    temp_dir(const temp_dir &) = delete;
+    temp_dir &operator=(const temp_dir &) = delete;
+
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+inline void write_file(const std::string &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace vxtest
