@@ -12,9 +12,13 @@ namespace vxtest {
 
 using bytes = std::vector<unsigned char>;
 
-inline void append(bytes &out, const bytes &more) { out.insert(out.end(), more.begin(), more.end()); }
+inline void append(bytes &out, const bytes &more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
 
-inline void append_text(bytes &out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+inline void append_text(bytes &out, std::string_view text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
 
 inline void append_be16(bytes &out, std::uint32_t value) {
     out.push_back(static_cast<unsigned char>(value >> 8));
@@ -27,13 +31,15 @@ inline void append_be32(bytes &out, std::uint32_t value) {
 }
 
 inline void append_le32(bytes &out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
 // `count` bytes counting up from `first`, to make copied stretches recognisable.
 inline bytes pattern(std::size_t count, unsigned char first = 1) {
     bytes out(count);
-    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(first + i);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = static_cast<unsigned char>(first + i);
     return out;
 }
 
@@ -82,9 +88,11 @@ inline bytes fpxr_header(std::uint8_t type, std::uint16_t stream, std::uint32_t 
 
 // A JPEG file: FF D8, then segments in the order they are added.
 struct jpeg {
-    bytes bytes{0xFF, 0xD8};
+    vxtest::bytes bytes;
     // The offset of each segment's marker, in the order they were added.
     std::vector<std::uint32_t> at;
+
+    jpeg() { append_be16(bytes, 0xFFD8); }
 
     // A marker and a length value counting 2 + the payload.
     jpeg &segment(std::uint16_t marker, const vxtest::bytes &payload) {
@@ -102,7 +110,9 @@ struct jpeg {
     jpeg &app0() { return segment(0xFFE0, {'J', 'F', 'I', 'F', 0, 1, 2, 0, 0, 1, 0, 1, 0, 0}); }
     jpeg &app1(const vxtest::bytes &payload = exif_payload(16)) { return segment(0xFFE1, payload); }
     jpeg &app2(const vxtest::bytes &payload) { return segment(0xFFE2, payload); }
-    jpeg &app13(const vxtest::bytes &payload = pattern(10, 0x80)) { return segment(0xFFED, payload); }
+    jpeg &app13(const vxtest::bytes &payload = pattern(10, 0x80)) {
+        return segment(0xFFED, payload);
+    }
     jpeg &dqt() { return segment(0xFFDB, pattern(65)); }
     // A FlashPix stream-data chunk: header and data in one APP2 segment.
     jpeg &fpxr_chunk(std::uint16_t stream, std::uint32_t chunk_offset, const vxtest::bytes &data) {
@@ -147,7 +157,9 @@ struct mrw {
         return *this;
     }
     // The header length as the files have it: the size of the block list.
-    vxtest::bytes file() const { return file_with_header_length(static_cast<std::uint32_t>(blocks.size())); }
+    vxtest::bytes file() const {
+        return file_with_header_length(static_cast<std::uint32_t>(blocks.size()));
+    }
     vxtest::bytes file_with_header_length(std::uint32_t header_length) const {
         vxtest::bytes out{0x00, 0x4D, 0x52, 0x4D};
         append_be32(out, header_length);

@@ -39,9 +39,7 @@ class memory_file {
     operator MFILE *() const { return handle_; }
 
     // The valid data, from the first byte up to the end of what was written.
-    std::vector<unsigned char> content() const {
-        return {handle_->base, handle_->data_end};
-    }
+    std::vector<unsigned char> content() const { return {handle_->base, handle_->data_end}; }
     std::int32_t position() const { return mftell(handle_); }
 
   private:

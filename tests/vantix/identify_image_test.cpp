@@ -18,7 +18,9 @@ namespace {
 
 using vxtest::bytes;
 
-bytes text(const std::string &s) { return {s.begin(), s.end()}; }
+bytes text(const std::string &s) {
+    return {s.begin(), s.end()};
+}
 
 // `head` padded to 50 bytes with 0x55, which starts no signature.
 bytes fifty(bytes head) {

@@ -12,6 +12,7 @@
 #include <vantix/image_types.h>
 #include <vantix/settings.h>
 
+#include "support/block_locations_compare.hpp"
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
 #include "support/memory_file.hpp"
@@ -32,21 +33,6 @@ struct outcome {
     int32_t position = -1;
     std::string messages;
 };
-
-bool operator==(const block_locations &a, const block_locations &b) {
-    return a.exif_offset == b.exif_offset && a.exif_length == b.exif_length &&
-           a.fpxr_offset == b.fpxr_offset && a.fpxr_length == b.fpxr_length &&
-           a.app13_offset == b.app13_offset && a.app13_length == b.app13_length &&
-           a.audio_offset == b.audio_offset && a.audio_length == b.audio_length &&
-           a.audio_stream == b.audio_stream && a.audio_next == b.audio_next;
-}
-
-std::ostream &operator<<(std::ostream &out, const block_locations &l) {
-    return out << "{exif " << l.exif_offset << "+" << l.exif_length << ", fpxr " << l.fpxr_offset
-               << "+" << l.fpxr_length << ", app13 " << l.app13_offset << "+" << l.app13_length
-               << ", audio " << l.audio_offset << "+" << l.audio_length << " stream "
-               << l.audio_stream << " next " << l.audio_next << "}";
-}
 
 class LocateImageBlocks : public testing::Test {
   protected:
@@ -184,10 +170,10 @@ TEST_F(LocateImageBlocks, ChunksThatDoNotStartAWaveStreamRecordNoAudio) {
     const bytes not_riff = pattern(30);
     const bytes wave = riff_wave();
     const jpeg cases[] = {
-        jpeg().fpxr_first_chunk(1, not_riff).sos(),            // no RIFF WAVE header
-        jpeg().fpxr_chunk(1, 0, riff_wave()).sos(),            // no property set header
-        jpeg().fpxr_chunk(1, 100, riff_wave()).sos(),          // not the first chunk
-        jpeg().fpxr_chunk(1, 0x80000000u, riff_wave()).sos(),  // sign bit set: not 0
+        jpeg().fpxr_first_chunk(1, not_riff).sos(),           // no RIFF WAVE header
+        jpeg().fpxr_chunk(1, 0, riff_wave()).sos(),           // no property set header
+        jpeg().fpxr_chunk(1, 100, riff_wave()).sos(),         // not the first chunk
+        jpeg().fpxr_chunk(1, 0x80000000u, riff_wave()).sos(), // sign bit set: not 0
         jpeg().fpxr_first_chunk(1, bytes(wave.begin(), wave.begin() + 11)).sos(), // 11 bytes
     };
     for (const jpeg &file : cases) {
@@ -212,10 +198,8 @@ TEST_F(LocateImageBlocks, SignBitChunkWithPropertySetAndWaveIsNotTheStreamStart)
 TEST_F(LocateImageBlocks, App2ShorterThanTheFlashPixHeaderIsSkipped) {
     // Length value 12 leaves 10 payload bytes: never FlashPix.
     const bytes header = vxtest::fpxr_header(2, 1, 0);
-    const jpeg file = jpeg()
-                          .segment(0xFFE2, bytes(header.begin(), header.begin() + 10))
-                          .app13()
-                          .sos();
+    const jpeg file =
+        jpeg().segment(0xFFE2, bytes(header.begin(), header.begin() + 10)).app13().sos();
     const outcome got = locate(file.bytes);
     EXPECT_EQ(got.result, 0);
     EXPECT_EQ(got.found.fpxr_offset, 0u);
@@ -226,10 +210,8 @@ TEST_F(LocateImageBlocks, FlashPixHeaderRunningOverTheSegmentEndDoesNotDerail) {
     // Length value 13: the header's last two bytes belong to the next marker.
     // The walk still goes on at field + 13.
     const bytes header = vxtest::fpxr_header(2, 1, 5);
-    const jpeg file = jpeg()
-                          .segment(0xFFE2, bytes(header.begin(), header.begin() + 11))
-                          .app1()
-                          .sos();
+    const jpeg file =
+        jpeg().segment(0xFFE2, bytes(header.begin(), header.begin() + 11)).app1().sos();
     const outcome got = locate(file.bytes);
     EXPECT_EQ(got.result, 0);
     EXPECT_EQ(got.found.fpxr_offset, file.at[0] + 2);
@@ -240,7 +222,7 @@ TEST_F(LocateImageBlocks, FlashPixHeaderRunningOverTheSegmentEndDoesNotDerail) {
 TEST_F(LocateImageBlocks, FileEndingBeforeSosIs8) {
     const outcome got = locate(jpeg().app0().app1().bytes);
     EXPECT_EQ(got.result, 8);
-    EXPECT_EQ(locate(jpeg().app1().raw({0xFF}).bytes).result, 8);        // marker cut short
+    EXPECT_EQ(locate(jpeg().app1().raw({0xFF}).bytes).result, 8);             // marker cut short
     EXPECT_EQ(locate(jpeg().app1().raw({0xFF, 0xDB, 0x00}).bytes).result, 8); // length cut short
 }
 
@@ -251,12 +233,14 @@ TEST_F(LocateImageBlocks, EndOfImageWithoutSosIs8) {
 TEST_F(LocateImageBlocks, SegmentLengthPastTheEndOfAMemoryFileIs10) {
     const outcome got = locate(jpeg().app0().segment_with_length(0xFFE1, 5000, pattern(20)).bytes);
     EXPECT_EQ(got.result, 10);
-    EXPECT_EQ(got.messages, "Internal Error: Attempt to seek past end of memfile (SEEK_CUR 4998)\n");
+    EXPECT_EQ(got.messages,
+              "Internal Error: Attempt to seek past end of memfile (SEEK_CUR 4998)\n");
 }
 
 TEST_F(LocateImageBlocks, SegmentLengthPastTheEndOfADiskFileIs8) {
     // A stream seeks past its end; the marker read there comes up short.
-    const vxtest::temp_file file(jpeg().app0().segment_with_length(0xFFE1, 5000, pattern(20)).bytes);
+    const vxtest::temp_file file(
+        jpeg().app0().segment_with_length(0xFFE1, 5000, pattern(20)).bytes);
     MFILE *handle = mfopen(file.c_str(), "rb");
     ASSERT_NE(handle, nullptr);
     block_locations found;
@@ -355,10 +339,8 @@ TEST_F(LocateImageBlocks, MrwWithoutTtwIs3) {
 }
 
 TEST_F(LocateImageBlocks, MrwTtwBeyondTheFirst2048BytesIs3) {
-    const bytes file = mrw()
-                           .block(vxtest::prd_tag, bytes(3000))
-                           .block(vxtest::ttw_tag, pattern(60))
-                           .file();
+    const bytes file =
+        mrw().block(vxtest::prd_tag, bytes(3000)).block(vxtest::ttw_tag, pattern(60)).file();
     const outcome got = locate(file, IFT_MRW);
     EXPECT_EQ(got.result, 3);
     EXPECT_EQ(got.messages, "Error: Attempt to skip past end of buffer(3000,441), exiting\n");
@@ -366,10 +348,8 @@ TEST_F(LocateImageBlocks, MrwTtwBeyondTheFirst2048BytesIs3) {
 
 TEST_F(LocateImageBlocks, MrwTtwHeaderJustInsideTheFirst2048Bytes) {
     // PRD data fills up to 2040; the TTW header takes 2040..2048.
-    const bytes file = mrw()
-                           .block(vxtest::prd_tag, bytes(2024))
-                           .block(vxtest::ttw_tag, pattern(60))
-                           .file();
+    const bytes file =
+        mrw().block(vxtest::prd_tag, bytes(2024)).block(vxtest::ttw_tag, pattern(60)).file();
     const outcome got = locate(file, IFT_MRW);
     EXPECT_EQ(got.result, 0);
     EXPECT_EQ(got.found.exif_offset, 2048u);
@@ -423,8 +403,10 @@ TEST_F(LocateImageBlocks, EveryPrefixOfAnMrwFileIsHandled) {
         vxtest::memory_file source(bytes(file.begin(), file.begin() + size), size + 1);
         block_locations found;
         const int result = locate_image_blocks(source, IFT_MRW, &found);
-        if (size == 0) EXPECT_EQ(result, 11);
-        else if (size < 48) EXPECT_EQ(result, 3);
+        if (size == 0)
+            EXPECT_EQ(result, 11);
+        else if (size < 48)
+            EXPECT_EQ(result, 3);
         else {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(found.exif_offset, 48u);

@@ -99,19 +99,26 @@ TEST_F(FindMrwExif, LargestHeaderLengthDoesNotWrapTheLimit) {
 }
 
 TEST_F(FindMrwExif, BlockRunningPastTheBufferIs3) {
-    const bytes file = mrw().block_with_length(prd_tag, 5000, bytes(24)).block(ttw_tag, bytes(4)).file_with_header_length(6000);
+    const bytes file = mrw()
+                           .block_with_length(prd_tag, 5000, bytes(24))
+                           .block(ttw_tag, bytes(4))
+                           .file_with_header_length(6000);
     const auto got = find(file);
     EXPECT_EQ(got.result, 3);
     EXPECT_EQ(got.messages, "Error: Attempt to skip past end of buffer(5000,441), exiting\n");
 }
 
 TEST_F(FindMrwExif, HugeBlockLengthIs3) {
-    const bytes file = mrw().block_with_length(prd_tag, 0xFFFFFFF8u).block(ttw_tag, bytes(4)).file_with_header_length(0xFFFFFFFFu);
+    const bytes file = mrw()
+                           .block_with_length(prd_tag, 0xFFFFFFF8u)
+                           .block(ttw_tag, bytes(4))
+                           .file_with_header_length(0xFFFFFFFFu);
     EXPECT_EQ(find(file).result, 3);
 }
 
 TEST_F(FindMrwExif, TtwWhoseDataRunsPastTheBufferIsStillFound) {
-    const bytes file = mrw().block_with_length(ttw_tag, 70000, bytes(4)).file_with_header_length(80000);
+    const bytes file =
+        mrw().block_with_length(ttw_tag, 70000, bytes(4)).file_with_header_length(80000);
     const auto got = find(file);
     EXPECT_EQ(got.result, 0);
     EXPECT_EQ(got.offset, 16u);
@@ -143,7 +150,8 @@ TEST_F(FindMrwExif, BuffersTooShortForAHeaderAre3) {
 }
 
 TEST_F(FindMrwExif, EveryPrefixEndsWithoutOverrunning) {
-    const bytes whole = mrw().block(prd_tag, bytes(24)).block(wbg_tag, bytes(8)).block(ttw_tag, bytes(30)).file();
+    const bytes whole =
+        mrw().block(prd_tag, bytes(24)).block(wbg_tag, bytes(8)).block(ttw_tag, bytes(30)).file();
     global_options.quiet = 1;
     for (std::size_t size = 0; size <= whole.size(); ++size) {
         // Each prefix in a buffer of its own size, so that a read past it
