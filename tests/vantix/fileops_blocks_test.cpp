@@ -1,0 +1,135 @@
+// Checked block reads and writes at an offset.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include <vantix/fileops.h>
+#include <vantix/settings.h>
+
+#include "support/global_state.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+// A memory file of capacity 10 holding "0123456789".
+class BlockTransfers : public testing::Test {
+  protected:
+    void SetUp() override {
+        vxtest::clear_global_options();
+        handle = mfopen_memfile(memory.data(), 10, 10);
+        ASSERT_NE(handle, nullptr);
+    }
+    void TearDown() override { mfclose(handle); }
+    std::string contents() const { return {memory.begin(), memory.end()}; }
+
+    std::array<char, 10> memory{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    MFILE *handle = nullptr;
+    std::array<char, 8> out{};
+    uint32_t got = 777;
+};
+
+TEST_F(BlockTransfers, ReadWithinTheData) {
+    EXPECT_EQ(read_at_offset(handle, 4, 3, out.data(), &got), 0);
+    EXPECT_EQ(got, 4u);
+    EXPECT_EQ(std::string(out.data(), 4), "3456");
+}
+
+TEST_F(BlockTransfers, ShortReadReportsTheBytesItGot) {
+    EXPECT_EQ(read_at_offset(handle, 8, 7, out.data(), &got), 8);
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(std::string(out.data(), 3), "789");
+}
+
+TEST_F(BlockTransfers, ReadAtARefusedOffsetIsASeekFailure) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(read_at_offset(handle, 1, 12, out.data(), &got), 10);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Internal Error: Attempt to seek past end of memfile (SEEK_SET 12)\n");
+    EXPECT_EQ(got, 777u); // not set
+}
+
+TEST_F(BlockTransfers, ReadOfNothingSucceeds) {
+    EXPECT_EQ(read_at_offset(handle, 0, 9, out.data(), &got), 0);
+    EXPECT_EQ(got, 0u);
+}
+
+TEST_F(BlockTransfers, WriteAtAnOffset) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 4), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(contents(), "0123AB6789");
+    EXPECT_EQ(mftell(handle), 6);
+}
+
+TEST_F(BlockTransfers, WriteAtARefusedOffsetReportsBothLayers) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, -3), 10);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Internal Error: Attempt to seek before start of memfile (SEEK_SET -3)\n"
+              "Error: Seek failed for file write mem: Invalid argument\n");
+}
+
+TEST_F(BlockTransfers, WritePastTheEndOfTheBufferFails) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_at_offset(handle, "mem", "ABCD", 4, 8), 12);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Write failed for mem at offset 8: No space left on device\n");
+    EXPECT_EQ(contents(), "0123456789"); // no partial element
+}
+
+TEST_F(BlockTransfers, WriteOfNothingFails) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 0, 2), 12);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Write failed for mem at offset 2: Invalid argument\n");
+}
+
+TEST_F(BlockTransfers, QuietSilencesMessagesButNotResults) {
+    global_options.quiet = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 10), 10);
+    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 9), 12);
+    EXPECT_EQ(read_at_offset(handle, 1, 10, out.data(), &got), 10);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+class BlockTransfersOnFiles : public testing::Test {
+  protected:
+    void SetUp() override {
+        vxtest::clear_global_options();
+        path = dir.file("data.bin");
+        vxtest::write_file(path, "0123456789");
+    }
+    vxtest::temp_dir dir;
+    std::string path;
+};
+
+TEST_F(BlockTransfersOnFiles, ReadAndWriteAtOffsets) {
+    MFILE *handle = mfopen(path.c_str(), "rb+");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(write_at_offset(handle, "data.bin", "XYZ", 3, 12), 0); // past the end: a gap
+    std::array<char, 6> out{};
+    uint32_t got = 0;
+    EXPECT_EQ(read_at_offset(handle, 6, 9, out.data(), &got), 0);
+    EXPECT_EQ(std::string(out.data(), 6), std::string("9\0\0XYZ", 6));
+    EXPECT_EQ(read_at_offset(handle, 6, 13, out.data(), &got), 8);
+    EXPECT_EQ(got, 2u);
+    mfclose(handle);
+}
+
+TEST_F(BlockTransfersOnFiles, ReadErrorOfTheSystemIsReported) {
+    MFILE *handle = mfopen(path.c_str(), "wb"); // not readable
+    ASSERT_NE(handle, nullptr);
+    std::array<char, 4> out{};
+    uint32_t got = 9;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(read_at_offset(handle, 4, 0, out.data(), &got), 11);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Can't read file: Bad file descriptor\n");
+    EXPECT_EQ(got, 0u);
+    mfclose(handle);
+}
+
+} // namespace

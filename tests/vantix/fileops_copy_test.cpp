@@ -1,0 +1,193 @@
+// Copying between handles in passes of 256 KiB.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <vantix/fileops.h>
+#include <vantix/settings.h>
+
+#include "support/global_state.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+constexpr uint32_t pass = 262144;
+
+std::string pattern(std::size_t n) {
+    std::string bytes(n, '\0');
+    uint32_t x = 12345;
+    for (auto &c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+class CopyFileData : public testing::Test {
+  protected:
+    void SetUp() override { vxtest::clear_global_options(); }
+
+    // Memory handle over `storage`, holding `length` bytes.
+    static MFILE *memory_file(std::string &storage, std::size_t length) {
+        return mfopen_memfile(storage.data(), static_cast<int32_t>(storage.size()),
+                              static_cast<int32_t>(length));
+    }
+    static int32_t length_of(MFILE *handle) {
+        return static_cast<int32_t>(handle->data_end - handle->base);
+    }
+};
+
+TEST_F(CopyFileData, FileToFileToTheEndByteForByte) {
+    vxtest::temp_dir dir;
+    const std::string data = pattern(600000);
+    vxtest::write_file(dir.file("in"), data);
+    MFILE *source = mfopen(dir.file("in").c_str(), "rb");
+    MFILE *destination = mfopen(dir.file("out").c_str(), "wb+");
+    ASSERT_TRUE(source && destination);
+    EXPECT_EQ(copy_file_data(source, destination, 0), 0);
+    EXPECT_EQ(mftell(source), 600000);
+    EXPECT_EQ(mfclose(source), 0);
+    EXPECT_EQ(mfclose(destination), 0);
+    EXPECT_TRUE(vxtest::read_file(dir.file("out")) == data);
+}
+
+TEST_F(CopyFileData, MemoryToMemoryWithACountByteForByte) {
+    const std::string data = pattern(600000);
+    std::string in = data;
+    std::string out(600000, '\0');
+    MFILE *source = memory_file(in, in.size());
+    MFILE *destination = memory_file(out, 0);
+    EXPECT_EQ(copy_file_data(source, destination, 600000), 0);
+    EXPECT_EQ(length_of(destination), 600000);
+    EXPECT_TRUE(out == data);
+    mfclose(source);
+    mfclose(destination);
+}
+
+TEST_F(CopyFileData, CopiesBetweenTheCurrentPositions) {
+    std::string in = pattern(1000);
+    std::string out(100, '-');
+    MFILE *source = memory_file(in, in.size());
+    MFILE *destination = memory_file(out, 100);
+    ASSERT_EQ(mfseek(source, 500, SEEK_SET), 0);
+    ASSERT_EQ(mfseek(destination, 10, SEEK_SET), 0);
+    EXPECT_EQ(copy_file_data(source, destination, 50), 0);
+    EXPECT_EQ(out.substr(0, 10), std::string(10, '-'));
+    EXPECT_EQ(out.substr(10, 50), in.substr(500, 50));
+    EXPECT_EQ(out.substr(60), std::string(40, '-'));
+    EXPECT_EQ(mftell(source), 550);
+    mfclose(source);
+    mfclose(destination);
+}
+
+TEST_F(CopyFileData, ShortSourceWithACountWritesNothingOfThatPass) {
+    std::string in = pattern(40);
+    std::string out(200, '\0');
+    MFILE *source = memory_file(in, in.size());
+    MFILE *destination = memory_file(out, 0);
+    EXPECT_EQ(copy_file_data(source, destination, 100), 8);
+    EXPECT_EQ(length_of(destination), 0);
+    mfclose(source);
+    mfclose(destination);
+}
+
+TEST_F(CopyFileData, ShortSourceKeepsTheWholePassesBeforeIt) {
+    std::string in = pattern(270000);
+    std::string out(300000, '\0');
+    MFILE *source = memory_file(in, in.size());
+    MFILE *destination = memory_file(out, 0);
+    EXPECT_EQ(copy_file_data(source, destination, 300000), 8);
+    EXPECT_EQ(length_of(destination), static_cast<int32_t>(pass));
+    EXPECT_TRUE(out.substr(0, pass) == in.substr(0, pass));
+    mfclose(source);
+    mfclose(destination);
+}
+
+// The passes of a copy to the end of 600000 bytes are 262144, 262144 and
+// 75712 bytes: a destination that runs out of room inside a pass shows
+// where the source stood when that pass was read.
+struct pass_case {
+    int32_t room;
+    int32_t source_after; // the source's position when the copy stops
+    int result;
+};
+
+class CopyPasses : public CopyFileData, public testing::WithParamInterface<pass_case> {};
+
+TEST_P(CopyPasses, ReadsInPassesOf256KiB) {
+    const pass_case &c = GetParam();
+    std::string in = pattern(600000);
+    std::string out(static_cast<std::size_t>(c.room), '\0');
+    MFILE *source = memory_file(in, in.size());
+    MFILE *destination = memory_file(out, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(copy_file_data(source, destination, 0), c.result);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              c.result ? "Error: Data truncated in file write\n" : "");
+    EXPECT_EQ(mftell(source), c.source_after);
+    EXPECT_TRUE(out == in.substr(0, static_cast<std::size_t>(c.room)));
+    mfclose(source);
+    mfclose(destination);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyPasses,
+                         testing::Values(pass_case{100, 262144, 12},
+                                         pass_case{262144 + 1, 524288, 12},
+                                         pass_case{524288, 600000, 12},
+                                         pass_case{599999, 600000, 12},
+                                         pass_case{600000, 600000, 0}));
+
+TEST_F(CopyFileData, CopyToTheEndOfAnEmptySourceSucceeds) {
+    std::string in(1, 'x');
+    std::string out(1, '\0');
+    MFILE *source = memory_file(in, 0);
+    MFILE *destination = memory_file(out, 0);
+    EXPECT_EQ(copy_file_data(source, destination, 0), 0);
+    EXPECT_EQ(length_of(destination), 0);
+    mfclose(source);
+    mfclose(destination);
+}
+
+TEST_F(CopyFileData, FailedWriteReportsTheSystemError) {
+    std::string in = pattern(1000);
+    MFILE *source = memory_file(in, in.size());
+    MFILE *destination = mfopen("/dev/null", "rb"); // not writable
+    ASSERT_NE(destination, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(copy_file_data(source, destination, 0), 12);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Can't write to file: Bad file descriptor\n");
+    global_options.quiet = 1;
+    ASSERT_EQ(mfseek(source, 0, SEEK_SET), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(copy_file_data(source, destination, 10), 12);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    mfclose(source);
+    mfclose(destination);
+}
+
+// Counts what a stream writes, without keeping it.
+ssize_t count_bytes(void *cookie, const char *, size_t size) {
+    *static_cast<uint64_t *>(cookie) += size;
+    return static_cast<ssize_t>(size);
+}
+
+TEST_F(CopyFileData, CopyingToTheEndStopsAt2147483647Bytes) {
+    uint64_t written = 0;
+    FILE *counter = fopencookie(&written, "w", {nullptr, count_bytes, nullptr, nullptr});
+    ASSERT_NE(counter, nullptr);
+    MFILE *source = mfopen("/dev/zero", "rb"); // never ends
+    MFILE *destination = mfopen("/dev/null", "wb");
+    ASSERT_TRUE(source && destination);
+    std::fclose(destination->fp);
+    destination->fp = counter;
+    EXPECT_EQ(copy_file_data(source, destination, 0), 0);
+    EXPECT_EQ(mfclose(destination), 0);
+    EXPECT_EQ(written, 2147483647u);
+    mfclose(source);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// Creating output files and closing files with a report.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <vantix/fileops.h>
+#include <vantix/image_types.h>
+#include <vantix/settings.h>
+
+#include "support/global_state.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+class OutputFiles : public testing::Test {
+  protected:
+    void SetUp() override { vxtest::clear_global_options(); }
+    vxtest::temp_dir dir;
+};
+
+TEST_F(OutputFiles, JpegStartsWithTheStartOfImageMarker) {
+    MFILE *handle = nullptr;
+    const std::string path = dir.file("out.jpg");
+    EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), 0);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(mftell(handle), 2);
+    close_file(handle);
+    EXPECT_EQ(vxtest::read_file(path), "\xFF\xD8");
+}
+
+TEST_F(OutputFiles, OtherTypesStartEmptyAndReplaceAnOldFile) {
+    const std::string path = dir.file("out.tif");
+    vxtest::write_file(path, "old contents");
+    MFILE *handle = nullptr;
+    EXPECT_EQ(create_output_file(path.c_str(), IFT_TIFF, &handle), 0);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(mfwrite("ab", 1, 2, handle), 2u);
+    ASSERT_EQ(mfseek(handle, 0, SEEK_SET), 0);
+    char first = 0;
+    EXPECT_EQ(mfread(&first, 1, 1, handle), 1u); // "wb+": readable too
+    close_file(handle);
+    EXPECT_EQ(vxtest::read_file(path), "ab");
+}
+
+TEST_F(OutputFiles, UncreatableFileIsReported) {
+    MFILE *handle = reinterpret_cast<MFILE *>(&handle); // must stay untouched
+    MFILE *const before = handle;
+    const std::string path = dir.file("missing/out.jpg");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Can't open file " + path + ": No such file or directory\n");
+    EXPECT_EQ(handle, before);
+
+    global_options.quiet = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(OutputFiles, FailedCloseIsReported) {
+    // Capturing flushes every stream: start it before anything is buffered.
+    testing::internal::CaptureStderr();
+    MFILE *handle = mfopen("/dev/full", "wb");
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(mfwrite("abc", 1, 3, handle), 3u); // buffered until the close
+    close_file(handle);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error closing file: No space left on device\n");
+}
+
+TEST_F(OutputFiles, CloseOfAMemoryFileIsSilent) {
+    char storage[4] = {};
+    MFILE *handle = mfopen_memfile(storage, 4, 0);
+    testing::internal::CaptureStderr();
+    close_file(handle);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+} // namespace
