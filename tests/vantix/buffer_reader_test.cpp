@@ -154,6 +154,7 @@ TEST_F(BufferReader, HugeSkipFailsWithoutWrappingOrMovingBack) {
     // The count is printed as the message's signed number.
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Attempt to skip past end of buffer(-8,441), exiting\n");
+    global_options.quiet = 1;
     EXPECT_EQ(buf_get16(&reader), 0xDEAD); // still past the end, not back inside
     EXPECT_EQ(buf_get32(&reader), 0xDEADBEAFu);
 }

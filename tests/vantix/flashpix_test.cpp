@@ -43,7 +43,8 @@ class ParseFpxrSegment : public testing::Test {
                          int64_t length_value = -1) {
         const uint32_t length = length_value < 0 ? static_cast<uint32_t>(payload.size() + 2)
                                                  : static_cast<uint32_t>(length_value);
-        vxtest::memory_file file(join({{0xFF, 0xE2, 0, 0}, payload, after}));
+        const bytes content = join({{0xFF, 0xE2, 0, 0}, payload, after});
+        vxtest::memory_file file(content, content.size() + 1);
         mfseek(file, 4, SEEK_SET);
         outcome out{};
         out.data_offset = out.chunk_offset = out.data_length = 99;
