@@ -33,11 +33,13 @@ std::size_t memory_read(void *buffer, std::size_t size, std::size_t count, MFILE
     if (position(h) >= data_length(h)) return 0;
 
     const std::size_t available = data_length(h) - position(h);
-    std::size_t bytes = available;
-    std::size_t elements = available / size;
-    if (count <= elements) {
-        bytes = size * count; // cannot overflow: at most `available`
-        elements = count;
+    std::size_t bytes = 0;
+    std::size_t elements = count;
+    // The product is only trusted when it neither wraps nor exceeds what
+    // remains; the division is left to the short read.
+    if (__builtin_mul_overflow(size, count, &bytes) || bytes > available) {
+        bytes = available;
+        elements = available / size;
     }
     // A short read takes every remaining byte, a trailing partial element
     // included, as a stdio read does; only whole elements are counted.
@@ -53,13 +55,17 @@ std::size_t memory_write(const void *buffer, std::size_t size, std::size_t count
         if (count != 0) errno = EINVAL;
         return 0;
     }
-    const std::size_t fits = (room(h) - position(h)) / size;
-    const std::size_t elements = count <= fits ? count : fits;
-    // The buffer is full for this write: what a full device reports.
-    if (elements < count) errno = ENOSPC;
-    if (elements == 0) return 0;
-
-    const std::size_t bytes = elements * size; // at most the room left
+    const std::size_t left = room(h) - position(h);
+    std::size_t bytes = 0;
+    std::size_t elements = count;
+    if (__builtin_mul_overflow(size, count, &bytes) || bytes > left) {
+        // Only whole elements, and never past the end of the buffer; the
+        // buffer is full for this write: what a full device reports.
+        elements = left / size;
+        bytes = elements * size; // at most `left`
+        errno = ENOSPC;
+        if (elements == 0) return 0;
+    }
     std::memcpy(h.pos, buffer, bytes);
     h.pos += bytes;
     if (h.pos > h.data_end) h.data_end = h.pos;

@@ -11,6 +11,7 @@ int main(void) {
         return 1;
     }
     if (strcmp(vantix_revision, "$Revision: 1.143 $") != 0) return 1;
+    if (strcmp(exif_strerror(0), "Unspecified") != 0) return 1;
     printf("consumer: %s\n", cs_name(global_options.cs_cmd));
     return 0;
 }

@@ -175,6 +175,10 @@ struct seek_case {
     const char *message;
 };
 
+void PrintTo(const seek_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class MemoryFileSeek : public MemoryFile, public testing::WithParamInterface<seek_case> {};
 
 TEST_P(MemoryFileSeek, AcceptsOrRefuses) {
@@ -263,6 +267,10 @@ struct open_case {
     int32_t capacity;
     int32_t length;
 };
+
+void PrintTo(const open_case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class MemoryFileOpen : public testing::TestWithParam<open_case> {};
 

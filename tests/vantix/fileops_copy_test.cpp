@@ -115,6 +115,10 @@ struct pass_case {
     int result;
 };
 
+void PrintTo(const pass_case &c, std::ostream *os) {
+    *os << "room " << c.room << ", source after " << c.source_after << ", result " << c.result;
+}
+
 class CopyPasses : public CopyFileData, public testing::WithParamInterface<pass_case> {};
 
 TEST_P(CopyPasses, ReadsInPassesOf256KiB) {
@@ -138,7 +142,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyPasses,
                                          pass_case{262144 + 1, 524288, 12},
                                          pass_case{524288, 600000, 12},
                                          pass_case{599999, 600000, 12},
-                                         pass_case{600000, 600000, 0}));
+                                         pass_case{600000, 600000, 0}),
+                         [](const testing::TestParamInfo<pass_case> &info) {
+                             return "Room" + std::to_string(info.param.room);
+                         });
 
 TEST_F(CopyFileData, CopyToTheEndOfAnEmptySourceSucceeds) {
     std::string in(1, 'x');

@@ -1,0 +1,182 @@
+// Drives memory files with a sequence of handle, descriptor and checked
+// operations decoded from the input, and checks after every step that the
+// handle still describes a position and data inside its buffer. Buffers
+// are sized exactly, so any access outside them is caught.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include <vantix/alloc.h>
+#include <vantix/fileops.h>
+#include <vantix/mfile.h>
+#include <vantix/settings.h>
+
+namespace {
+
+// Reads little-endian integers from the input; zeros once it runs out.
+class input {
+  public:
+    input(const uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+    bool done() const { return at_ >= size_; }
+    uint64_t take(std::size_t bytes) {
+        uint64_t value = 0;
+        for (std::size_t i = 0; i < bytes; ++i) {
+            const uint64_t byte = at_ < size_ ? data_[at_] : 0;
+            ++at_;
+            value |= byte << (8 * i);
+        }
+        return value;
+    }
+    uint8_t u8() { return static_cast<uint8_t>(take(1)); }
+    uint16_t u16() { return static_cast<uint16_t>(take(2)); }
+    int32_t i32() { return static_cast<int32_t>(static_cast<uint32_t>(take(4))); }
+
+  private:
+    const uint8_t *data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+void check(const MFILE *h) {
+    const bool sound = h->base <= h->data_end && h->data_end <= h->limit && h->base <= h->pos &&
+                       h->pos <= h->limit && h->limit - h->base == h->capacity &&
+                       (h->error == 0 || h->error == 22);
+    if (!sound) std::abort();
+}
+
+// An element size: mostly small, sometimes huge so that size * count wraps.
+std::size_t element_size(input &in) {
+    const uint8_t pick = in.u8();
+    if (pick == 0xFF) return SIZE_MAX / 2 + 1;
+    if (pick == 0xFE) return SIZE_MAX;
+    return pick % 9;
+}
+
+std::size_t element_count(input &in) {
+    const uint16_t pick = in.u16();
+    return pick == 0xFFFF ? SIZE_MAX : pick % 300;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+    global_options.quiet = 1;
+    input in(data, size);
+    const uint32_t live = exif_alloc_count();
+
+    const int32_t capacity = 1 + in.u16() % 512;
+    const int32_t length = in.u16() % (capacity + 1);
+    std::vector<unsigned char> memory(static_cast<std::size_t>(capacity), 0xA5);
+    std::vector<unsigned char> other(static_cast<std::size_t>(capacity), 0x5A);
+    // Large enough for any transfer: nothing moves more than one capacity.
+    std::vector<unsigned char> scratch(static_cast<std::size_t>(capacity), 0x3C);
+
+    MFILE *handle = mfopen_memfile(memory.data(), capacity, length);
+    MFILE *second = mfopen_memfile(other.data(), capacity, capacity / 2);
+    if (!handle || !second) std::abort();
+    std::set<int> fds;
+
+    for (int step = 0; step < 200 && !in.done(); ++step) {
+        MFILE *target = in.u8() & 1 ? second : handle;
+        uint16_t v16 = 0;
+        uint32_t v32 = 0;
+        switch (in.u8() % 16) {
+        case 0: {
+            const std::size_t s = element_size(in);
+            const std::size_t n = element_count(in);
+            mfread(scratch.data(), s, n, target);
+            break;
+        }
+        case 1: {
+            const std::size_t s = element_size(in);
+            const std::size_t n = element_count(in);
+            mfwrite(scratch.data(), s, n, target);
+            break;
+        }
+        case 2: {
+            const int32_t offset = in.i32();
+            mfseek(target, offset, static_cast<int>(in.u8() % 5) - 1);
+            break;
+        }
+        case 3: {
+            const int32_t offset = static_cast<int16_t>(in.u16());
+            mfseek(target, offset, in.u8() % 3);
+            break;
+        }
+        case 4:
+            if (mftell(target) < 0 || mferror(target) < 0) std::abort();
+            break;
+        case 5: {
+            uint32_t got = 0;
+            const uint32_t count = in.u16() % (capacity + 1);
+            read_at_offset(target, count, static_cast<int16_t>(in.u16()), scratch.data(), &got);
+            if (got > count) std::abort();
+            break;
+        }
+        case 6: {
+            const uint32_t count = in.u16() % (capacity + 1);
+            write_at_offset(target, "fuzz", scratch.data(), count, static_cast<int16_t>(in.u16()));
+            break;
+        }
+        case 7:
+            read_u16(target, &v16, in.u8());
+            read_u32(target, &v32, in.u8());
+            break;
+        case 8:
+            write_u16(target, in.u16(), in.u8());
+            write_u32(target, static_cast<uint32_t>(in.i32()), in.u8());
+            break;
+        case 9: {
+            const int32_t offset = static_cast<int16_t>(in.u16());
+            const uint8_t order = in.u8();
+            read_u16_at(target, offset, order, &v16);
+            read_u32_at(target, offset, order, &v32);
+            write_u16_at(target, offset, order, v16);
+            write_u32_at(target, offset, order, v32);
+            break;
+        }
+        case 10:
+            copy_file_data(target, target == handle ? second : handle, in.u16() % 1024);
+            break;
+        case 11:
+            get_file_offset(target);
+            seek_to_first_mark(target, 2);
+            break;
+        case 12: {
+            const int fd = mopen_memfile(scratch.data(), capacity, in.u16() % (capacity + 1));
+            if (fd >= 0) fds.insert(fd);
+            break;
+        }
+        case 13: {
+            const int fd = static_cast<int>(in.u8() % 8) - 1;
+            std::array<unsigned char, 64> bytes{};
+            mread(fd, bytes.data(), in.u8() % 65);
+            mwrite(fd, bytes.data(), in.u8() % 65);
+            mseek(fd, static_cast<int16_t>(in.u16()), in.u8() % 4);
+            mtell(fd);
+            break;
+        }
+        case 14: {
+            const int fd = static_cast<int>(in.u8() % 8) - 1;
+            mclose(fd);
+            fds.erase(fd);
+            break;
+        }
+        default:
+            copy_file_data(target, target == handle ? second : handle, 0);
+            break;
+        }
+        check(handle);
+        check(second);
+    }
+
+    for (const int fd : fds)
+        mclose(fd);
+    mfclose(handle);
+    mfclose(second);
+    if (exif_alloc_count() != live || mfindfd() != 0) std::abort();
+    return 0;
+}
