@@ -20,7 +20,8 @@ extern "C" {
  * last byte as signed byte offsets from `start`, stored in the pointer-sized
  * field (`last` is length - 1, so -1 for an empty buffer). A failed skip may
  * put the position far past the end, which no pointer may express. Callers
- * use buf_offset() for the position and never dereference `cur` or `last`. */
+ * use buf_offset() for the position and never dereference `cur` or `last`.
+ * (Positions need 64 bits, so the library requires 64-bit pointers.) */
 typedef struct buffer_reader {
     uint32_t error_count; /* failed reads that count as errors */
     MFILE *file;          /* the file the bytes came from; carried for the caller */
