@@ -11,6 +11,15 @@
 extern "C" {
 #endif
 
+/* Where the metadata blocks of an image file lie. Offsets are file offsets,
+ * 0 when the block was not found. For a JPEG file: the length-field offset
+ * and length value of the first APP1 segment (exif_), of the first FlashPix
+ * extension segment with the length values (+ 2 after the first) of the
+ * later ones added (fpxr_), of the last APP13 segment (app13_); the audio
+ * bytes of the chunk that starts a WAVE stream, its stream index and the
+ * offset of the marker after its segment (audio_). For an MRW file: exif_
+ * gives the TTW block's data and length, the rest is 0. After an error
+ * result the fields mean nothing. */
 typedef struct block_locations {
     uint32_t exif_offset, exif_length;
     uint32_t fpxr_offset, fpxr_length;
@@ -19,20 +28,76 @@ typedef struct block_locations {
     uint32_t audio_stream, audio_next;
 } block_locations;
 
+/* Fills `locations` for a JPEG (type 2) or MRW (type 1) file.
+ * JPEG: walks the markers from offset 2; returns 0 as soon as EXIF, FlashPix
+ * and APP13 are all known, or at SOS when at least one is (the handle is
+ * then just after the SOS marker); 3 at SOS with none; 8 when the file ends
+ * before SOS; 10 when a seek fails. Every marker but SOS is taken to have a
+ * length; each step moves at least 2 bytes forward.
+ * MRW (handle at offset 0): reads up to 2,048 bytes into a work buffer
+ * (tag "MR"); 0 with the handle at exif_offset, 3 without a TTW block,
+ * 10 when the seek there fails, 11 when nothing can be read, 39 when the
+ * work buffer can't be allocated. Any other type: 15. */
 int locate_image_blocks(MFILE *handle, uint16_t type, block_locations *locations);
+
+/* Walks the MRW block list in a reader over the file's first bytes (base
+ * offset 0), up to header length + 4 (a true sum). Returns 0 with the TTW
+ * block's data offset and length, or 3 (no TTW block, a header length of 4
+ * or less, or a block or block header that runs past the buffer). */
 int find_mrw_exif(buffer_reader *reader, uint32_t *offset, uint32_t *length);
+
+/* Reads the FlashPix extension header of an APP2 segment whose length field
+ * has just been read. Returns -1 (not FlashPix: length value 12 or less,
+ * short read, wrong identifier or version), -2 (FlashPix, not stream data),
+ * or the stream index. The outputs are 0 unless set: chunk_offset for any
+ * stream chunk; for a chunk offset above 0 (signed) the data at the current
+ * offset, length value - 15 bytes; for a chunk at 0 (or below) with a
+ * property set header, the data 28 bytes further, length value - 43 bytes.
+ * A data length that would be negative is 0. The handle's position
+ * afterwards is undefined. */
 int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *data_offset,
                            uint32_t *chunk_offset, uint32_t *data_length);
+
+/* 1 when "RIFF" and "WAVE" lie at bytes 0-3 and 8-11 of `offset`, in a
+ * stretch of `length` bytes (0 without looking when length < 12). Moves the
+ * handle. */
 int is_wave_audio(MFILE *handle, int32_t offset, int32_t length);
+
+/* 1 when the next n bytes from the current position equal `bytes` (always
+ * for n 0); the position is restored. n above 100 is an assertion stop. */
 int match_bytes_here(MFILE *handle, const void *bytes, uint32_t n);
-int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream,
-                         int32_t start_offset);
+
+/* Copies to `destination` the data of every later chunk (chunk offset above
+ * 0) of FlashPix stream `stream`, in file order, scanning the markers from
+ * `start_offset` (audio_next) to SOS. The first chunk is the caller's: copy
+ * audio_length bytes from audio_offset with copy_region first.
+ * Returns 0 at SOS; 10 when a seek fails or the file ends before SOS; the
+ * copy's code (8, 10, 12) when a chunk copy fails. */
+int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int32_t start_offset);
+
+/* Writes the APP1 segment of a source's EXIF block at the destination's
+ * position: JPEG (2): FF E1 and exif_length bytes from exif_offset; MRW (1,
+ * source still where locate_image_blocks left it): FF E1, exif_length + 8
+ * big-endian, "Exif" 0 0, then exif_length bytes of TTW data.
+ *   3  exif_length is 0: nothing is written (no EXIF block to copy);
+ *   47 MRW data longer than 65,527 bytes (only FF E1 written);
+ *   10 a JPEG exif_offset above 2^31 - 1, or a failed seek;
+ *   15 a source type other than 1 and 2, after the message (only FF E1
+ *      written);
+ *   8, 12 from the copy or the writes. What was written stays. */
 int exif_copy(MFILE *source, uint16_t source_type, const block_locations *locations,
               MFILE *destination);
+
+/* Seeks each file to its offset (a negative one leaves it where it is),
+ * then copy_file_data: count bytes, or to the end of the source for 0.
+ * Returns 0, 8, 10 or 12. */
 int copy_region(MFILE *source, int32_t source_offset, MFILE *destination,
                 int32_t destination_offset, uint32_t count);
-int write_marker_and_copy(MFILE *source, MFILE *destination, uint16_t marker,
-                          int32_t source_offset, uint32_t count);
+
+/* Writes `marker` big-endian, then copy_region(source, source_offset,
+ * destination, -1, count). Returns 0, 8, 10 or 12. */
+int write_marker_and_copy(MFILE *source, MFILE *destination, uint16_t marker, int32_t source_offset,
+                          uint32_t count);
 
 #ifdef __cplusplus
 }

@@ -38,11 +38,33 @@ typedef struct image_signature {
     uint8_t byte_order_mm;
 } image_signature;
 
+/* Name and fixed attributes of each type, indexed by its code. type_flag_2 is
+ * set for the types block location and exif_copy accept (MRW, JPEG),
+ * type_flag_3 for JPEG only. */
 extern const image_type_info image_type_table[9];
+
+/* The nine signatures, tried in this order; no one is a prefix of another. */
 extern const image_signature image_signature_table[9];
+
+/* Indentation of trace output: level n is 3 * n spaces. */
 extern const char *const indent_levels[8];
 
+/* Matches the signature table at the reader's position. On a match, sets the
+ * reader's byte_order_mm from the row, skips the signature, prints the trace
+ * line on stdout when global_options.trace is set, and returns the type.
+ * A signature longer than the bytes left does not match. Without a match,
+ * returns 8 and leaves the reader alone. */
 uint16_t identify_image_type(buffer_reader *reader);
+
+/* Opens `path` with mfopen(path, mode) and identifies its first 50 bytes.
+ * *type is 8 until a type is recognised.
+ *   0  recognised: *type and *handle are set, the handle is at offset 0 and
+ *      the caller closes it with mfclose;
+ *   1  the file can't be opened ("Error: Can't open file %s: %s");
+ *   10 recognised, but the seek back to 0 failed: *type and *handle are set
+ *      and the caller still owns the handle;
+ *   49 fewer than 50 bytes, a failed read, or no signature: the file is
+ *      closed. */
 int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **handle);
 
 #ifdef __cplusplus
