@@ -40,14 +40,16 @@ std::vector<unsigned char> synthetic_jpeg(std::size_t size) {
     tiff.resize(4096, 0x20);
     put16(out, 0xFFE1);
     put16(out, tiff.size() + 8);
-    for (unsigned char c : {'E', 'x', 'i', 'f', '\0', '\0'}) out.push_back(c);
+    for (unsigned char c : {'E', 'x', 'i', 'f', '\0', '\0'})
+        out.push_back(c);
     out.insert(out.end(), tiff.begin(), tiff.end());
 
     put16(out, 0xFFDA);
     put16(out, 12);
     out.insert(out.end(), 10, 0x01);
     std::mt19937 random(42);
-    while (out.size() + 2 < size) out.push_back(static_cast<unsigned char>(random() % 0xFF));
+    while (out.size() + 2 < size)
+        out.push_back(static_cast<unsigned char>(random() % 0xFF));
     put16(out, 0xFFD9);
     return out;
 }
@@ -71,7 +73,8 @@ class fixture_files {
         directory_ = pattern;
     }
     ~fixture_files() {
-        for (const auto &[size, path] : paths_) std::remove(path.c_str());
+        for (const auto &[size, path] : paths_)
+            std::remove(path.c_str());
         rmdir(directory_.c_str());
     }
 

@@ -16,7 +16,7 @@ static inline int report_failure(const char *program, const char *what, int code
 /* Opens an image and locates its metadata blocks. An image without any
  * block gives VX_ERR_NO_EXIF; the handle is closed on failure. */
 static inline int open_and_locate(const char *path, uint16_t *type, MFILE **handle,
-                           block_locations *places) {
+                                  block_locations *places) {
     int code = open_image_file(path, "rb", type, handle);
     if (code != VX_OK) return code;
     code = locate_image_blocks(*handle, *type, places);

@@ -30,8 +30,8 @@ int main(int argc, char **argv) {
     MFILE *destination = NULL;
     code = create_output_file(destination_path, IFT_WAVE, &destination);
     if (code == VX_OK && places.audio_length > 0)
-        code = copy_region(source, (int32_t)places.audio_offset, destination, -1,
-                           places.audio_length);
+        code =
+            copy_region(source, (int32_t)places.audio_offset, destination, -1, places.audio_length);
     if (code == VX_OK)
         code = extract_audio_stream(source, destination, places.audio_stream,
                                     (int32_t)places.audio_next);
