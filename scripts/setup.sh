@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libimage-exiftool-perl imagemagick libjpeg-turbo-progs libexif-dev
+  libimage-exiftool-perl imagemagick libgs-common libjpeg-turbo-progs libexif-dev
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: unit tests with g++ and with clang++, the same
-# tests under AddressSanitizer + UndefinedBehaviorSanitizer, a short run of
-# every fuzz target, and the interoperability checks against other tools.
+# Builds and runs every test: unit tests and the interoperability checks
+# against other metadata tools, with g++ and with clang++; the same under
+# AddressSanitizer + UndefinedBehaviorSanitizer; a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -34,10 +34,5 @@ configure_and_build build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=cla
   -DVANTIX_BUILD_FUZZ=ON -DVANTIX_BUILD_TESTS=OFF -DVANTIX_BUILD_BENCH=OFF \
   -DVANTIX_BUILD_EXAMPLES=OFF
 scripts/fuzz-smoke.sh build/fuzz "${VANTIX_FUZZ_SECONDS:-30}"
-
-if [ -x tests/interop/run.sh ]; then
-  stage "interoperability with other metadata tools"
-  tests/interop/run.sh build/gcc
-fi
 
 printf '\nall test stages passed\n'

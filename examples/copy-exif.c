@@ -1,0 +1,34 @@
+/* copy-exif SRC DST: makes DST a new JPEG file holding the start-of-image
+ * marker and the EXIF block of SRC (a JPEG or a Minolta MRW file). */
+#include <stdio.h>
+
+#include <vantix/vantix.h>
+
+#include "example_support.h"
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        fprintf(stderr, "usage: copy-exif SRC DST\n");
+        return 2;
+    }
+    const char *source_path = argv[1], *destination_path = argv[2];
+    init_global_options(0);
+
+    uint16_t type = IFT_UNKNOWN;
+    MFILE *source = NULL;
+    block_locations places;
+    int code = open_and_locate(source_path, &type, &source, &places);
+    if (code != VX_OK) return report_failure("copy-exif", source_path, code);
+    if (places.exif_offset == 0) {
+        close_file(source);
+        return report_failure("copy-exif", source_path, VX_ERR_NO_EXIF);
+    }
+
+    MFILE *destination = NULL;
+    code = create_output_file(destination_path, IFT_JPEG, &destination);
+    if (code == VX_OK) code = exif_copy(source, type, &places, destination);
+    code = finish_output(destination_path, destination, code);
+    close_file(source);
+    if (code != VX_OK) return report_failure("copy-exif", destination_path, code);
+    return 0;
+}

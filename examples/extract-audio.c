@@ -1,0 +1,42 @@
+/* extract-audio SRC DST.wav: writes the WAVE sound recording stored in the
+ * FlashPix extension segments of the JPEG file SRC to DST.wav. */
+#include <stdio.h>
+
+#include <vantix/vantix.h>
+
+#include "example_support.h"
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        fprintf(stderr, "usage: extract-audio SRC DST.wav\n");
+        return 2;
+    }
+    const char *source_path = argv[1], *destination_path = argv[2];
+    init_global_options(0);
+
+    uint16_t type = IFT_UNKNOWN;
+    MFILE *source = NULL;
+    block_locations places;
+    int code = open_and_locate(source_path, &type, &source, &places);
+    if (code == VX_OK && places.audio_offset == 0) {
+        close_file(source);
+        code = VX_ERR_NO_AUDIO;
+    }
+    if (code == VX_ERR_NO_EXIF) code = VX_ERR_NO_AUDIO; /* no metadata block at all */
+    if (code != VX_OK) return report_failure("extract-audio", source_path, code);
+
+    /* The stream starts in the chunk the walk recorded; the later chunks of
+     * the same stream follow in file order. */
+    MFILE *destination = NULL;
+    code = create_output_file(destination_path, IFT_WAVE, &destination);
+    if (code == VX_OK && places.audio_length > 0)
+        code =
+            copy_region(source, (int32_t)places.audio_offset, destination, -1, places.audio_length);
+    if (code == VX_OK)
+        code = extract_audio_stream(source, destination, places.audio_stream,
+                                    (int32_t)places.audio_next);
+    code = finish_output(destination_path, destination, code);
+    close_file(source);
+    if (code != VX_OK) return report_failure("extract-audio", destination_path, code);
+    return 0;
+}

@@ -1,0 +1,82 @@
+/* transplant-exif EXIF_SRC IMAGE DST: makes DST a copy of the JPEG file IMAGE
+ * whose own EXIF segment (its first APP1, if any) is replaced by the EXIF
+ * block of EXIF_SRC (a JPEG or a Minolta MRW file). Without an APP1 in IMAGE,
+ * the EXIF segment goes right after the start-of-image marker. */
+#include <stdio.h>
+
+#include <vantix/vantix.h>
+
+#include "example_support.h"
+
+enum { SOI_LENGTH = 2, MARKER_LENGTH = 2 };
+
+/* Copies IMAGE into DST around the new EXIF segment. */
+static int write_image(MFILE *exif_source, uint16_t exif_type, const block_locations *exif_places,
+                       MFILE *image, const block_locations *image_places, MFILE *destination) {
+    /* Everything between the start marker and the image's own APP1 marker
+     * (nothing when it has no APP1) stays in front of the EXIF segment. */
+    uint32_t head_end = SOI_LENGTH;
+    uint32_t tail_start = SOI_LENGTH;
+    if (image_places->exif_offset != 0) {
+        head_end = image_places->exif_offset - MARKER_LENGTH;
+        tail_start = image_places->exif_offset + image_places->exif_length;
+    }
+    int code = VX_OK;
+    /* A count of 0 would copy to the end, so an empty head is skipped. */
+    if (head_end > SOI_LENGTH)
+        code = copy_region(image, SOI_LENGTH, destination, -1, head_end - SOI_LENGTH);
+    if (code == VX_OK) code = exif_copy(exif_source, exif_type, exif_places, destination);
+    if (code == VX_OK) code = copy_region(image, (int32_t)tail_start, destination, -1, 0);
+    return code;
+}
+
+int main(int argc, char **argv) {
+    if (argc != 4) {
+        fprintf(stderr, "usage: transplant-exif EXIF_SRC IMAGE DST\n");
+        return 2;
+    }
+    const char *exif_path = argv[1], *image_path = argv[2], *destination_path = argv[3];
+    init_global_options(0);
+
+    uint16_t exif_type = IFT_UNKNOWN;
+    MFILE *exif_source = NULL;
+    block_locations exif_places;
+    int code = open_and_locate(exif_path, &exif_type, &exif_source, &exif_places);
+    if (code == VX_OK && exif_places.exif_offset == 0) {
+        close_file(exif_source);
+        code = VX_ERR_NO_EXIF;
+    }
+    if (code != VX_OK) return report_failure("transplant-exif", exif_path, code);
+
+    uint16_t image_type = IFT_UNKNOWN;
+    MFILE *image = NULL;
+    block_locations image_places = {0};
+    code = open_image_file(image_path, "rb", &image_type, &image);
+    if (code == VX_OK && image_type != IFT_JPEG) {
+        close_file(image);
+        code = VX_ERR_NOT_JPEG;
+    }
+    if (code == VX_OK) {
+        /* An image without any metadata block is fine: it just has no APP1. */
+        code = locate_image_blocks(image, image_type, &image_places);
+        if (code == VX_ERR_NO_EXIF) {
+            code = VX_OK;
+            image_places.exif_offset = 0;
+        }
+        if (code != VX_OK) close_file(image);
+    }
+    if (code != VX_OK) {
+        close_file(exif_source);
+        return report_failure("transplant-exif", image_path, code);
+    }
+
+    MFILE *destination = NULL;
+    code = create_output_file(destination_path, IFT_JPEG, &destination);
+    if (code == VX_OK)
+        code = write_image(exif_source, exif_type, &exif_places, image, &image_places, destination);
+    code = finish_output(destination_path, destination, code);
+    close_file(image);
+    close_file(exif_source);
+    if (code != VX_OK) return report_failure("transplant-exif", destination_path, code);
+    return 0;
+}
