@@ -1,6 +1,7 @@
 // Copying the later chunks of a WAVE stream stored in FlashPix extension
 // segments of a JPEG file.
 #include <vantix/image_blocks.h>
+#include <vantix/errors.h>
 
 #include <array>
 #include <cerrno>
@@ -38,11 +39,11 @@ int copy_matching_chunk(MFILE *source, MFILE *destination, std::uint32_t stream,
 extern "C" {
 
 int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int32_t start_offset) {
-    if (mfseek(source, start_offset, SEEK_SET) != 0) return 10;
+    if (mfseek(source, start_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
     std::int64_t marker_at = start_offset;
     for (;;) {
         std::array<unsigned char, 4> head{};
-        if (mfread(head.data(), 1, head.size(), source) != head.size()) return 10;
+        if (mfread(head.data(), 1, head.size(), source) != head.size()) return VX_ERR_SEEK;
         const auto marker = static_cast<std::uint16_t>((head[0] << 8) | head[1]);
         const auto length = static_cast<std::uint16_t>((head[2] << 8) | head[3]);
         if (marker == marker_sos) return 0;
@@ -53,8 +54,8 @@ int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int
             const int result = copy_matching_chunk(source, destination, stream, length);
             if (result != 0) return result;
         }
-        if (next > std::numeric_limits<std::int32_t>::max()) return 10;
-        if (mfseek(source, static_cast<std::int32_t>(next), SEEK_SET) != 0) return 10;
+        if (next > std::numeric_limits<std::int32_t>::max()) return VX_ERR_SEEK;
+        if (mfseek(source, static_cast<std::int32_t>(next), SEEK_SET) != 0) return VX_ERR_SEEK;
         marker_at = next;
     }
 }

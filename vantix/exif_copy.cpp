@@ -1,6 +1,7 @@
 // Writing the EXIF block of a JPEG or MRW source as an APP1 segment, and the
 // copy operations that move a stretch of one file into another.
 #include <vantix/image_blocks.h>
+#include <vantix/errors.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +27,7 @@ int copy_mrw_exif(MFILE *source, const block_locations &locations, MFILE *destin
     const std::uint64_t length_value = std::uint64_t{locations.exif_length} + app1_overhead;
     if (length_value > max_length_value) {
         vx::report_error("Error: Minolta EXIF data too long for JPG file.\n");
-        return 47;
+        return VX_ERR_EXIF_TOO_LONG;
     }
     if (const int result = write_u16(destination, static_cast<std::uint16_t>(length_value), 1))
         return result;
@@ -47,28 +48,28 @@ int exif_copy(MFILE *source, uint16_t source_type, const block_locations *locati
     // a source without an EXIF block must not turn into a copy of the rest of
     // the file.
     const bool known_type = source_type == IFT_JPEG || source_type == IFT_MRW;
-    if (known_type && locations->exif_length == 0) return 3;
+    if (known_type && locations->exif_length == 0) return VX_ERR_NO_EXIF;
 
     if (const int result = write_u16(destination, marker_app1, 1)) return result;
     switch (source_type) {
     case IFT_JPEG:
         // An offset no seek can reach must not read as "from where it is".
-        if (locations->exif_offset > INT32_MAX) return 10;
+        if (locations->exif_offset > INT32_MAX) return VX_ERR_SEEK;
         return copy_region(source, static_cast<std::int32_t>(locations->exif_offset), destination,
                            -1, locations->exif_length);
     case IFT_MRW:
         return copy_mrw_exif(source, *locations, destination);
     default:
         vx::report_error("Internal Error: Unexpected file type %d in exif_copy\n", source_type);
-        return 15;
+        return VX_ERR_NOT_RECOGNISED_EXIF;
     }
 }
 
 int copy_region(MFILE *source, int32_t source_offset, MFILE *destination,
                 int32_t destination_offset, uint32_t count) {
-    if (source_offset >= 0 && mfseek(source, source_offset, SEEK_SET) != 0) return 10;
+    if (source_offset >= 0 && mfseek(source, source_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
     if (destination_offset >= 0 && mfseek(destination, destination_offset, SEEK_SET) != 0)
-        return 10;
+        return VX_ERR_SEEK;
     return copy_file_data(source, destination, count);
 }
 

@@ -1,6 +1,7 @@
 // Recognising an image file's type from its leading bytes, and opening a
 // named image file with its type.
 #include <vantix/image_types.h>
+#include <vantix/errors.h>
 
 #include <algorithm>
 #include <array>
@@ -56,7 +57,7 @@ int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **
     MFILE *file = mfopen(path, mode);
     if (file == nullptr) {
         vx::report_error("Error: Can't open file %s: %s\n", path, std::strerror(errno));
-        return 1;
+        return VX_ERR_OPEN;
     }
 
     std::array<unsigned char, identification_bytes> head{};
@@ -64,7 +65,7 @@ int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **
     if (read_at_offset(file, identification_bytes, 0, head.data(), &bytes_read) != 0 ||
         bytes_read != identification_bytes) {
         close_unrecognised(file);
-        return 49;
+        return VX_ERR_NOT_IMAGE;
     }
 
     buffer_reader reader;
@@ -73,12 +74,12 @@ int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **
     const std::uint16_t found = identify_image_type(&reader);
     if (found == IFT_UNKNOWN) {
         close_unrecognised(file);
-        return 49;
+        return VX_ERR_NOT_IMAGE;
     }
 
     *type = found;
     *handle = file;
-    return mfseek(file, 0, SEEK_SET) != 0 ? 10 : 0;
+    return mfseek(file, 0, SEEK_SET) != 0 ? VX_ERR_SEEK : VX_OK;
 }
 
 } // extern "C"

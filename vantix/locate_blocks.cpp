@@ -2,6 +2,7 @@
 // walking its markers, and the EXIF block of a Minolta MRW file by reading
 // its header.
 #include <vantix/image_blocks.h>
+#include <vantix/errors.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -56,21 +57,21 @@ bool examine_app2(MFILE *handle, std::int32_t field, std::uint16_t length, block
 }
 
 int walk_jpeg_markers(MFILE *handle, block_locations &found) {
-    if (mfseek(handle, 2, SEEK_SET) != 0) return 10;
+    if (mfseek(handle, 2, SEEK_SET) != 0) return VX_ERR_SEEK;
     std::uint16_t marker = 0;
     bool marker_short = read_u16(handle, &marker, 1) != 0;
     // Every marker but SOS is taken to be followed by a length. The next
     // marker is read at field + length, at least 2 bytes past this one, so
     // every pass moves forward even for length values 0 and 1.
     while (marker != marker_sos) {
-        if (marker_short) return 8;
+        if (marker_short) return VX_ERR_END_OF_DATA;
         if (all_found(found)) return 0;
         std::uint16_t length = 0;
-        if (read_u16(handle, &length, 1) != 0) return 8;
+        if (read_u16(handle, &length, 1) != 0) return VX_ERR_END_OF_DATA;
 
         if (marker == marker_app2) {
             const std::int32_t field = get_file_offset(handle) - 2;
-            if (!examine_app2(handle, field, length, found)) return 10;
+            if (!examine_app2(handle, field, length, found)) return VX_ERR_SEEK;
         } else if (marker == marker_app13) {
             found.app13_offset = static_cast<std::uint32_t>(get_file_offset(handle) - 2);
             found.app13_length = length;
@@ -79,11 +80,11 @@ int walk_jpeg_markers(MFILE *handle, block_locations &found) {
             found.exif_length = length;
         }
 
-        if (mfseek(handle, static_cast<std::int32_t>(length) - 2, SEEK_CUR) != 0) return 10;
+        if (mfseek(handle, static_cast<std::int32_t>(length) - 2, SEEK_CUR) != 0) return VX_ERR_SEEK;
         marker_short = read_u16(handle, &marker, 1) != 0;
     }
     const bool any = found.exif_offset != 0 || found.fpxr_offset != 0 || found.app13_offset != 0;
-    return any ? 0 : 3;
+    return any ? VX_OK : VX_ERR_NO_EXIF;
 }
 
 // Releases the MRW work buffer on every way out.
@@ -101,21 +102,21 @@ int read_mrw_header(MFILE *handle, block_locations &found) {
     const mrw_work_buffer work;
     if (work.bytes == nullptr) {
         vx::report_error("Error: Could not allocate memory for Minolta Raw file\n");
-        return 39;
+        return VX_ERR_NO_MEMORY;
     }
     const std::size_t got = mfread(work.bytes, 1, mrw_work_size, handle);
     if (got == 0) {
         vx::report_error("Can't read Minolta RAW file: %s\n", std::strerror(errno));
-        return 11;
+        return VX_ERR_READ;
     }
     buffer_reader reader;
     buf_init(&reader, handle, work.bytes, static_cast<std::uint32_t>(got), 0);
     reader.byte_order_mm = 1;
     std::uint32_t offset = 0, length = 0;
-    if (find_mrw_exif(&reader, &offset, &length) != 0) return 3;
+    if (find_mrw_exif(&reader, &offset, &length) != 0) return VX_ERR_NO_EXIF;
     found.exif_offset = offset;
     found.exif_length = length;
-    return mfseek(handle, static_cast<std::int32_t>(offset), SEEK_SET) != 0 ? 10 : 0;
+    return mfseek(handle, static_cast<std::int32_t>(offset), SEEK_SET) != 0 ? VX_ERR_SEEK : VX_OK;
 }
 
 } // namespace
@@ -130,7 +131,7 @@ int locate_image_blocks(MFILE *handle, uint16_t type, block_locations *locations
     case IFT_MRW:
         return read_mrw_header(handle, *locations);
     default:
-        return 15;
+        return VX_ERR_NOT_RECOGNISED_EXIF;
     }
 }
 

@@ -1,6 +1,7 @@
 // Finding the TTW block, which holds the EXIF data, in the block list of a
 // Minolta MRW header.
 #include <vantix/image_blocks.h>
+#include <vantix/errors.h>
 
 #include <array>
 #include <cstdint>
@@ -49,13 +50,13 @@ int find_mrw_exif(buffer_reader *reader, uint32_t *offset, uint32_t *length) {
         if (std::uint64_t{data_offset} + block_length >= end) break;
         if (tag == ttw_tag) break;
         // Each pass moves at least 8 bytes forward or fails, so the walk ends.
-        if (!skip_within(*reader, block_length)) return 3;
-        if (!take_tag(*reader, tag)) return 3;
+        if (!skip_within(*reader, block_length)) return VX_ERR_NO_EXIF;
+        if (!take_tag(*reader, tag)) return VX_ERR_NO_EXIF;
         const std::uint32_t errors_before = reader->error_count;
         block_length = buf_get32(reader);
-        if (reader->error_count != errors_before) return 3;
+        if (reader->error_count != errors_before) return VX_ERR_NO_EXIF;
     }
-    if (tag != ttw_tag) return 3;
+    if (tag != ttw_tag) return VX_ERR_NO_EXIF;
     *offset = data_offset;
     *length = block_length;
     return 0;
