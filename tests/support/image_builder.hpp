@@ -16,6 +16,14 @@ inline void append(bytes &out, const bytes &more) {
     out.insert(out.end(), more.begin(), more.end());
 }
 
+// The parts one after the other.
+inline bytes join(std::initializer_list<bytes> parts) {
+    bytes out;
+    for (const bytes &part : parts)
+        append(out, part);
+    return out;
+}
+
 inline void append_text(bytes &out, std::string_view text) {
     out.insert(out.end(), text.begin(), text.end());
 }

@@ -14,16 +14,10 @@
 namespace {
 
 using vxtest::bytes;
+using vxtest::join;
 using vxtest::jpeg;
 using vxtest::pattern;
 using vxtest::riff_wave;
-
-bytes join(std::initializer_list<bytes> parts) {
-    bytes out;
-    for (const bytes &part : parts)
-        vxtest::append(out, part);
-    return out;
-}
 
 class ExtractAudioStream : public testing::Test {
   protected:

@@ -16,16 +16,10 @@
 namespace {
 
 using vxtest::bytes;
+using vxtest::join;
 using vxtest::jpeg;
 using vxtest::mrw;
 using vxtest::pattern;
-
-bytes join(std::initializer_list<bytes> parts) {
-    bytes out;
-    for (const bytes &part : parts)
-        vxtest::append(out, part);
-    return out;
-}
 
 bytes slice(const bytes &from, std::size_t offset, std::size_t count) {
     return {from.begin() + static_cast<long>(offset),

@@ -15,16 +15,10 @@ namespace {
 
 using vxtest::bytes;
 using vxtest::fpxr_header;
+using vxtest::join;
 using vxtest::pattern;
 using vxtest::property_set_header;
 using vxtest::riff_wave;
-
-bytes join(std::initializer_list<bytes> parts) {
-    bytes out;
-    for (const bytes &part : parts)
-        vxtest::append(out, part);
-    return out;
-}
 
 class ParseFpxrSegment : public testing::Test {
   protected:
