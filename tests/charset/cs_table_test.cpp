@@ -10,10 +10,8 @@
 
 namespace {
 
-class CharsetTable : public testing::Test {
+class CharsetTable : public vxtest::fresh_settings {
   protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-
     // Registers name into a fresh variable; returns {result, index, stderr}.
     struct outcome {
         int result;

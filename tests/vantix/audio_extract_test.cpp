@@ -19,11 +19,8 @@ using vxtest::jpeg;
 using vxtest::pattern;
 using vxtest::riff_wave;
 
-class ExtractAudioStream : public testing::Test {
+class ExtractAudioStream : public vxtest::fresh_settings {
   protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-    void TearDown() override { vxtest::clear_global_options(); }
-
     struct outcome {
         int result;
         bytes written;

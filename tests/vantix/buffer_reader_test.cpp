@@ -18,11 +18,8 @@ const std::string get32_message = "Error: Attempt to read past end of buffer(459
 const std::string get16_mm_message = "Error: Attempt to read past end of buffer(497).\n";
 const std::string get16_message = "Error: Attempt to read past end of buffer(522).\n";
 
-class BufferReader : public testing::Test {
+class BufferReader : public vxtest::fresh_settings {
   protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-    void TearDown() override { vxtest::clear_global_options(); }
-
     buffer_reader over(const std::vector<unsigned char> &data, uint8_t mm = 1,
                        uint32_t base = 1000) {
         buffer_reader reader;

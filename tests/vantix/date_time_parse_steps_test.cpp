@@ -15,10 +15,8 @@
 
 namespace {
 
-class DateTimeSteps : public testing::Test {
+class DateTimeSteps : public vxtest::fresh_settings {
   protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-
     // A record as a parse leaves it for a date without a time.
     static exif_date_time date(int32_t year, int32_t year2, int32_t month, int32_t day) {
         exif_date_time r{};

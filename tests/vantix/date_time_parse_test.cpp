@@ -234,10 +234,8 @@ void PrintTo(const parse_case &c, std::ostream *os) {
         << "\" under requirement " << c.requirement;
 }
 
-class DateTimeParse : public testing::TestWithParam<parse_case> {
-  protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-};
+class DateTimeParse : public vxtest::fresh_settings,
+                      public testing::WithParamInterface<parse_case> {};
 
 TEST_P(DateTimeParse, GivesTheExpectedRowResultAndFields) {
     const parse_case &c = GetParam();

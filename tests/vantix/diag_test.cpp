@@ -20,18 +20,17 @@ namespace {
     std::abort();
 }
 
-TEST(AssertionStopDeathTest, PrintsTheLineOnStdoutAndExitsWithStatus1) {
-    vxtest::clear_global_options();
+using AssertionStopDeathTest = vxtest::fresh_settings;
+
+TEST_F(AssertionStopDeathTest, PrintsTheLineOnStdoutAndExitsWithStatus1) {
     EXPECT_EXIT(failing_assertion_seen_on_stderr(), testing::ExitedWithCode(1),
                 "^ASSERT failed at [0-9]+ in vantix\n$");
 }
 
-TEST(AssertionStopDeathTest, QuietDoesNotSilenceIt) {
-    vxtest::clear_global_options();
+TEST_F(AssertionStopDeathTest, QuietDoesNotSilenceIt) {
     global_options.quiet = 1;
     EXPECT_EXIT(failing_assertion_seen_on_stderr(), testing::ExitedWithCode(1),
                 "^ASSERT failed at [0-9]+ in vantix\n$");
-    vxtest::clear_global_options();
 }
 
 TEST(AssertionStop, HoldingConditionPassesSilently) {

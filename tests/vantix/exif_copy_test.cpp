@@ -28,11 +28,8 @@ bytes slice(const bytes &from, std::size_t offset, std::size_t count) {
 
 const bytes exif_identifier{'E', 'x', 'i', 'f', 0, 0};
 
-class ExifCopy : public testing::Test {
+class ExifCopy : public vxtest::fresh_settings {
   protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-    void TearDown() override { vxtest::clear_global_options(); }
-
     struct outcome {
         int result;
         bytes written;
@@ -241,11 +238,7 @@ TEST_F(ExifCopy, NewJpegFileFromAnMrwSource) {
               join({{0xFF, 0xD8, 0xFF, 0xE1, 0x01, 0x34}, exif_identifier, tiff}));
 }
 
-class CopyRegion : public testing::Test {
-  protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-    void TearDown() override { vxtest::clear_global_options(); }
-};
+using CopyRegion = vxtest::fresh_settings;
 
 TEST_F(CopyRegion, NegativeOffsetsCopyFromTheCurrentPositions) {
     const bytes data = pattern(50);
@@ -285,11 +278,7 @@ TEST_F(CopyRegion, FailuresAreReported) {
     EXPECT_EQ(copy_region(source, 0, destination, 0, 20), 12);
 }
 
-class WriteMarkerAndCopy : public testing::Test {
-  protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-    void TearDown() override { vxtest::clear_global_options(); }
-};
+using WriteMarkerAndCopy = vxtest::fresh_settings;
 
 TEST_F(WriteMarkerAndCopy, SosMarkerAndTheRestOfTheSource) {
     const jpeg file = jpeg().app1().sos();

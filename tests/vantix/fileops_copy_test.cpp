@@ -26,10 +26,8 @@ std::string pattern(std::size_t n) {
     return bytes;
 }
 
-class CopyFileData : public testing::Test {
+class CopyFileData : public vxtest::fresh_settings {
   protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-
     // Memory handle over `storage`, holding `length` bytes.
     static MFILE *memory_file(std::string &storage, std::size_t length) {
         return mfopen_memfile(storage.data(), static_cast<int32_t>(storage.size()),

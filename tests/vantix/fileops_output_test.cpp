@@ -12,9 +12,8 @@
 
 namespace {
 
-class OutputFiles : public testing::Test {
+class OutputFiles : public vxtest::fresh_settings {
   protected:
-    void SetUp() override { vxtest::clear_global_options(); }
     vxtest::temp_dir dir;
 };
 

@@ -20,11 +20,8 @@ using vxtest::pattern;
 using vxtest::property_set_header;
 using vxtest::riff_wave;
 
-class ParseFpxrSegment : public testing::Test {
+class ParseFpxrSegment : public vxtest::fresh_settings {
   protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-    void TearDown() override { vxtest::clear_global_options(); }
-
     struct outcome {
         int32_t result;
         uint32_t data_offset, chunk_offset, data_length;
@@ -166,11 +163,7 @@ TEST_F(ParseFpxrSegment, SegmentsTooShortForTheirDataHaveNoneRatherThanAWrappedL
     EXPECT_EQ(exactly.data_length, 0u);
 }
 
-class IsWaveAudio : public testing::Test {
-  protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-    void TearDown() override { vxtest::clear_global_options(); }
-};
+using IsWaveAudio = vxtest::fresh_settings;
 
 TEST_F(IsWaveAudio, RiffWaveHeaderAtTheOffset) {
     vxtest::memory_file file(join({pattern(10), riff_wave()}));

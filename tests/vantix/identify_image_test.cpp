@@ -28,11 +28,8 @@ bytes fifty(bytes head) {
     return head;
 }
 
-class Identify : public testing::Test {
+class Identify : public vxtest::fresh_settings {
   protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-    void TearDown() override { vxtest::clear_global_options(); }
-
     struct outcome {
         uint16_t type;
         uint8_t mm;

@@ -16,11 +16,7 @@ namespace {
 
 using vxtest::pattern;
 
-class MatchBytesHere : public testing::Test {
-  protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-    void TearDown() override { vxtest::clear_global_options(); }
-};
+using MatchBytesHere = vxtest::fresh_settings;
 
 TEST_F(MatchBytesHere, EqualBytesMatchAndThePositionStays) {
     vxtest::memory_file file(pattern(200));
@@ -72,18 +68,17 @@ TEST_F(MatchBytesHere, AHundredBytesAreAllowed) {
     std::abort();
 }
 
-TEST(MatchBytesHereDeathTest, MoreThanAHundredBytesIsAnAssertionStop) {
-    vxtest::clear_global_options();
+using MatchBytesHereDeathTest = vxtest::fresh_settings;
+
+TEST_F(MatchBytesHereDeathTest, MoreThanAHundredBytesIsAnAssertionStop) {
     EXPECT_EXIT(match_101_seen_on_stderr(), testing::ExitedWithCode(1),
                 "^ASSERT failed at [0-9]+ in vantix\n$");
 }
 
-TEST(MatchBytesHereDeathTest, QuietDoesNotSilenceTheStop) {
-    vxtest::clear_global_options();
+TEST_F(MatchBytesHereDeathTest, QuietDoesNotSilenceTheStop) {
     global_options.quiet = 1;
     EXPECT_EXIT(match_101_seen_on_stderr(), testing::ExitedWithCode(1),
                 "^ASSERT failed at [0-9]+ in vantix\n$");
-    vxtest::clear_global_options();
 }
 
 } // namespace

@@ -18,11 +18,8 @@ using vxtest::prd_tag;
 using vxtest::ttw_tag;
 using vxtest::wbg_tag;
 
-class FindMrwExif : public testing::Test {
+class FindMrwExif : public vxtest::fresh_settings {
   protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-    void TearDown() override { vxtest::clear_global_options(); }
-
     struct outcome {
         int result;
         uint32_t offset, length;
