@@ -198,14 +198,17 @@ TEST_F(ExifCopy, OtherSourceTypesAre15AfterTheMessage) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(ExifCopy, NewJpegFileFromAJpegSource) {
-    // The whole request: open, locate, create with its start marker, copy.
-    const jpeg image = jpeg().app0().app1(vxtest::exif_payload(64)).dqt().sos();
-    const vxtest::temp_file source_file(image.bytes);
+// The whole request: open the image file, locate its blocks, create a new
+// JPEG file with its start marker and copy the EXIF block into it. The source
+// must open as `expected_type`; stops at the first step that fails.
+// `written` gets the new file's content.
+void copy_into_new_jpeg_file(const bytes &image, uint16_t expected_type, bytes &written) {
+    const vxtest::temp_file source_file(image);
     const vxtest::temp_file destination_file({});
     uint16_t type = 0;
     MFILE *source = nullptr;
     ASSERT_EQ(open_image_file(source_file.c_str(), "rb", &type, &source), 0);
+    ASSERT_EQ(type, expected_type);
     block_locations found;
     ASSERT_EQ(locate_image_blocks(source, type, &found), 0);
     MFILE *destination = nullptr;
@@ -213,7 +216,14 @@ TEST_F(ExifCopy, NewJpegFileFromAJpegSource) {
     EXPECT_EQ(exif_copy(source, type, &found, destination), 0);
     close_file(destination);
     close_file(source);
-    EXPECT_EQ(destination_file.content(),
+    written = destination_file.content();
+}
+
+TEST_F(ExifCopy, NewJpegFileFromAJpegSource) {
+    const jpeg image = jpeg().app0().app1(vxtest::exif_payload(64)).dqt().sos();
+    bytes written;
+    ASSERT_NO_FATAL_FAILURE(copy_into_new_jpeg_file(image.bytes, IFT_JPEG, written));
+    EXPECT_EQ(written,
               join({{0xFF, 0xD8, 0xFF, 0xE1}, slice(image.bytes, image.at[1] + 2, 2 + 6 + 64)}));
 }
 
@@ -221,21 +231,9 @@ TEST_F(ExifCopy, NewJpegFileFromAnMrwSource) {
     const bytes tiff = pattern(300);
     bytes image = mrw().block(vxtest::prd_tag, bytes(24)).block(vxtest::ttw_tag, tiff).file();
     vxtest::append(image, pattern(100, 0xC0)); // image data after the header
-    const vxtest::temp_file source_file(image);
-    const vxtest::temp_file destination_file({});
-    uint16_t type = 0;
-    MFILE *source = nullptr;
-    ASSERT_EQ(open_image_file(source_file.c_str(), "rb", &type, &source), 0);
-    ASSERT_EQ(type, IFT_MRW);
-    block_locations found;
-    ASSERT_EQ(locate_image_blocks(source, type, &found), 0);
-    MFILE *destination = nullptr;
-    ASSERT_EQ(create_output_file(destination_file.c_str(), IFT_JPEG, &destination), 0);
-    EXPECT_EQ(exif_copy(source, type, &found, destination), 0);
-    close_file(destination);
-    close_file(source);
-    EXPECT_EQ(destination_file.content(),
-              join({{0xFF, 0xD8, 0xFF, 0xE1, 0x01, 0x34}, exif_identifier, tiff}));
+    bytes written;
+    ASSERT_NO_FATAL_FAILURE(copy_into_new_jpeg_file(image, IFT_MRW, written));
+    EXPECT_EQ(written, join({{0xFF, 0xD8, 0xFF, 0xE1, 0x01, 0x34}, exif_identifier, tiff}));
 }
 
 using CopyRegion = vxtest::fresh_settings;
