@@ -76,47 +76,32 @@ int32_t memory_tell(MFILE &h) {
     return static_cast<int32_t>(h.pos - h.base);
 }
 
-int refuse(MFILE &h, const char *message, int32_t offset) {
-    report_error(message, static_cast<long>(offset));
+int refuse(MFILE &h, const char *message, const char *whence, int32_t offset) {
+    report_error(message, whence, static_cast<long>(offset));
     h.error = refused;
     errno = EINVAL;
     return 1;
 }
 
 int memory_seek(MFILE &h, int32_t offset, int whence) {
-    // 64-bit targets: an offset added to a position never wraps.
-    int64_t target = 0;
+    // Where the offset counts from, and the furthest target allowed: the end
+    // of the buffer, except that the end itself is no valid start-relative
+    // target.
+    const char *name = nullptr;
+    int64_t origin = 0;
+    int64_t last = static_cast<int64_t>(room(h));
     switch (whence) {
     case SEEK_SET:
-        if (offset < 0)
-            return refuse(
-                h, "Internal Error: Attempt to seek before start of memfile (SEEK_SET %ld)\n",
-                offset);
-        // The end of the buffer itself is no valid start-relative target.
-        if (offset >= h.capacity)
-            return refuse(h, "Internal Error: Attempt to seek past end of memfile (SEEK_SET %ld)\n",
-                          offset);
-        target = offset;
+        name = "SEEK_SET";
+        last = static_cast<int64_t>(h.capacity) - 1;
         break;
     case SEEK_CUR:
-        target = static_cast<int64_t>(position(h)) + offset;
-        if (target < 0)
-            return refuse(
-                h, "Internal Error: Attempt to seek before start of memfile (SEEK_CUR %ld)\n",
-                offset);
-        if (target > static_cast<int64_t>(room(h)))
-            return refuse(h, "Internal Error: Attempt to seek past end of memfile (SEEK_CUR %ld)\n",
-                          offset);
+        name = "SEEK_CUR";
+        origin = static_cast<int64_t>(position(h));
         break;
     case SEEK_END:
-        target = static_cast<int64_t>(data_length(h)) + offset;
-        if (target < 0)
-            return refuse(
-                h, "Internal Error: Attempt to seek before start of memfile (SEEK_END %ld)\n",
-                offset);
-        if (target > static_cast<int64_t>(room(h)))
-            return refuse(h, "Internal Error: Attempt to seek past end of memfile (SEEK_END %ld)\n",
-                          offset);
+        name = "SEEK_END";
+        origin = static_cast<int64_t>(data_length(h));
         break;
     default:
         report_error("Internal Error: Invalid whence past to mfseek(whence=%d)\n", whence);
@@ -124,6 +109,14 @@ int memory_seek(MFILE &h, int32_t offset, int whence) {
         errno = EINVAL;
         return 1;
     }
+    // 64-bit targets: an offset added to a position never wraps.
+    const int64_t target = origin + offset;
+    if (target < 0)
+        return refuse(h, "Internal Error: Attempt to seek before start of memfile (%s %ld)\n", name,
+                      offset);
+    if (target > last)
+        return refuse(h, "Internal Error: Attempt to seek past end of memfile (%s %ld)\n", name,
+                      offset);
     h.pos = h.base + target;
     return 0;
 }
