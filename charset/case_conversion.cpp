@@ -15,6 +15,10 @@ void map_in_place(char *text, Mapping mapping) {
 
 } // namespace
 
-extern "C" void str_to_upper(char *text) { map_in_place(text, [](int c) { return std::toupper(c); }); }
+extern "C" void str_to_upper(char *text) {
+    map_in_place(text, [](int c) { return std::toupper(c); });
+}
 
-extern "C" void str_to_lower(char *text) { map_in_place(text, [](int c) { return std::tolower(c); }); }
+extern "C" void str_to_lower(char *text) {
+    map_in_place(text, [](int c) { return std::tolower(c); });
+}

@@ -77,4 +77,6 @@ extern "C" const char *cs_name(int32_t index) {
     return global_options.cs_names[index];
 }
 
-extern "C" const char *locale_codeset(void) { return nl_langinfo(CODESET); }
+extern "C" const char *locale_codeset(void) {
+    return nl_langinfo(CODESET);
+}

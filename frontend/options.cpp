@@ -60,8 +60,8 @@ void print_version() {
     std::printf("\n\n");
     std::printf("Web  : %s\n", web_address);
     std::printf("Email: %s\n\n", mail_address);
-    std::printf("Build Ref : M%sB%sU%sL%s\n", frontend_revision + revision_prefix_length,
-                "0.000 $", vantix_revision + revision_prefix_length, "1.20 $");
+    std::printf("Build Ref : M%sB%sU%sL%s\n", frontend_revision + revision_prefix_length, "0.000 $",
+                vantix_revision + revision_prefix_length, "1.20 $");
 }
 
 void print_usage() {

@@ -37,6 +37,8 @@ void assert_stop(int line) {
     std::exit(1);
 }
 
-void internal_stop() { std::exit(-1); }
+void internal_stop() {
+    std::exit(-1);
+}
 
 } // namespace vx

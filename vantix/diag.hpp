@@ -26,7 +26,7 @@ inline constexpr const char *source_unit = "vantix";
 } // namespace vx
 
 // Checks a condition that callers of the library must guarantee.
-#define VX_ASSERT(condition)                                                                   \
-    do {                                                                                       \
-        if (!(condition)) ::vx::assert_stop(__LINE__);                                         \
+#define VX_ASSERT(condition)                                                                       \
+    do {                                                                                           \
+        if (!(condition)) ::vx::assert_stop(__LINE__);                                             \
     } while (0)

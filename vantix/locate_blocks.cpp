@@ -80,7 +80,8 @@ int walk_jpeg_markers(MFILE *handle, block_locations &found) {
             found.exif_length = length;
         }
 
-        if (mfseek(handle, static_cast<std::int32_t>(length) - 2, SEEK_CUR) != 0) return VX_ERR_SEEK;
+        if (mfseek(handle, static_cast<std::int32_t>(length) - 2, SEEK_CUR) != 0)
+            return VX_ERR_SEEK;
         marker_short = read_u16(handle, &marker, 1) != 0;
     }
     const bool any = found.exif_offset != 0 || found.fpxr_offset != 0 || found.app13_offset != 0;

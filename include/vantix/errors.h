@@ -41,9 +41,9 @@ enum vantix_error {
     VX_ERR_COPY_FIELDS = 30,
     VX_ERR_TOO_MANY_DELETED = 32,
     VX_ERR_FRACTION = 37,
-    VX_ERR_NO_MEMORY = 39,     /* Can't allocate memory */
-    VX_ERR_CREATE = 40,        /* Can't create file */
-    VX_ERR_NO_AUDIO = 41,      /* Image file does not contain audio data */
+    VX_ERR_NO_MEMORY = 39, /* Can't allocate memory */
+    VX_ERR_CREATE = 40,    /* Can't create file */
+    VX_ERR_NO_AUDIO = 41,  /* Image file does not contain audio data */
     VX_ERR_IPTC_FORMAT = 42,
     VX_ERR_TOO_MANY_IPTC = 43,
     VX_ERR_STRING_POOL = 44,

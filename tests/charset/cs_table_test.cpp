@@ -26,7 +26,8 @@ class CharsetTable : public vxtest::fresh_settings {
         return o;
     }
     static void fill_table() {
-        for (int i = 0; i < CS_TABLE_SIZE; ++i) ASSERT_EQ(reg("UTF-8").result, 1);
+        for (int i = 0; i < CS_TABLE_SIZE; ++i)
+            ASSERT_EQ(reg("UTF-8").result, 1);
     }
 };
 
@@ -124,10 +125,17 @@ struct validity_case {
 };
 
 TEST_F(CharsetTable, ValidityIsJudgedInUpperCase) {
-    const validity_case cases[] = {
-        {"UTF-8", 1},   {"utf-8", 1},   {"latin1", 1},     {"UNKNOWN", 1},   {"unknown", 1},
-        {"uNkNoWn", 1}, {"LOCALE", 0},  {"nonsense", 0},   {"\xC3\xA9Q", 0}, {"Q\xFF", 0},
-        {std::string(10000, 'x'), 0}};
+    const validity_case cases[] = {{"UTF-8", 1},
+                                   {"utf-8", 1},
+                                   {"latin1", 1},
+                                   {"UNKNOWN", 1},
+                                   {"unknown", 1},
+                                   {"uNkNoWn", 1},
+                                   {"LOCALE", 0},
+                                   {"nonsense", 0},
+                                   {"\xC3\xA9Q", 0},
+                                   {"Q\xFF", 0},
+                                   {std::string(10000, 'x'), 0}};
     for (const auto &c : cases) {
         EXPECT_EQ(cs_name_is_valid(c.name.c_str()), c.valid) << c.name.substr(0, 20);
     }

@@ -22,7 +22,8 @@ parsed parse(std::vector<std::string> words) {
     optind = 0; // start getopt afresh for every command line
     opterr = 0;
     std::vector<char *> argv;
-    for (auto &word : words) argv.push_back(word.data());
+    for (auto &word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
     parsed p{};
     p.result = quorbin::parse_options(static_cast<int>(words.size()), argv.data(), p.requests);

@@ -36,7 +36,9 @@ struct command_case {
     int status;
 };
 
-void PrintTo(const command_case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const command_case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class QuorbinCommandLine : public testing::TestWithParam<command_case> {};
 
@@ -56,22 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, QuorbinCommandLine,
     testing::Values(
         command_case{"NoArguments", {}, banner, "", 0},
-        command_case{"Version", {"-v"}, banner, "", 0},
-        command_case{"Help", {"-h"}, usage, "", 0},
+        command_case{"Version", {"-v"}, banner, "", 0}, command_case{"Help", {"-h"}, usage, "", 0},
         command_case{"HelpThenVersion", {"-h", "-v"}, usage, "", 0},
         command_case{"VersionThenHelp", {"-v", "-h"}, usage, "", 0},
         command_case{"GroupedVersionHelp", {"-vh"}, usage, "", 0},
         command_case{"GroupedWithDebug", {"-dv"}, banner, "", 0},
-        command_case{"UnknownWithVersion",
-                     {"-x", "-v"},
-                     banner,
-                     "quorbin: invalid option -- 'x'\n",
-                     0},
-        command_case{"UnknownGroupedWithHelp",
-                     {"-hz"},
-                     usage,
-                     "quorbin: invalid option -- 'z'\n",
-                     0},
+        command_case{
+            "UnknownWithVersion", {"-x", "-v"}, banner, "quorbin: invalid option -- 'x'\n", 0},
+        command_case{
+            "UnknownGroupedWithHelp", {"-hz"}, usage, "quorbin: invalid option -- 'z'\n", 0},
         command_case{"UnknownAlone", {"-q"}, "", "quorbin: invalid option -- 'q'\n", 1},
         // Plain getopt reads "--help" as a group of letters, 'h' among them.
         command_case{"LongHelpIsALetterGroup",
@@ -120,7 +115,9 @@ struct environment_case {
     std::string err;
 };
 
-void PrintTo(const environment_case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const environment_case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class QuorbinEnvironment : public testing::TestWithParam<environment_case> {};
 

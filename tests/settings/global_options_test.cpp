@@ -20,7 +20,8 @@ env with_only(const env &set) {
             {"VANTIX_CS_CMD", std::nullopt},
             {"VANTIX_CS_EXIF", std::nullopt},
             {"VANTIX_CS_IPTC", std::nullopt}};
-    for (const auto &[name, value] : set) all[name] = value;
+    for (const auto &[name, value] : set)
+        all[name] = value;
     return all;
 }
 
@@ -35,7 +36,8 @@ std::string start_up(const env &set, uint8_t debug = 0) {
 
 std::vector<std::string> table() {
     std::vector<std::string> names;
-    for (uint32_t i = 0; i < global_options.cs_count; ++i) names.push_back(cs_name(i));
+    for (uint32_t i = 0; i < global_options.cs_count; ++i)
+        names.push_back(cs_name(i));
     return names;
 }
 
@@ -71,8 +73,8 @@ struct unicode_case {
 
 TEST(InitGlobalOptions, UnicodeCommentOnlyForValuesStartingWithY) {
     const std::vector<unicode_case> cases = {
-        {std::nullopt, 0}, {"", 0},  {"y", 1},   {"Yes", 1},         {"yellow", 1},
-        {"n", 0},          {"1", 0}, {" y", 0},  {"\xFFy", 0},       {std::string(10000, 'y'), 1}};
+        {std::nullopt, 0}, {"", 0},  {"y", 1},  {"Yes", 1},   {"yellow", 1},
+        {"n", 0},          {"1", 0}, {" y", 0}, {"\xFFy", 0}, {std::string(10000, 'y'), 1}};
     for (const auto &c : cases) {
         start_up({{"VANTIX_UNICODE_COMMENT", c.value}});
         EXPECT_EQ(global_options.unicode_comment, c.expected) << c.value.value_or("(unset)");
@@ -87,7 +89,9 @@ struct charset_case {
     std::string err;
 };
 
-void PrintTo(const charset_case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const charset_case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class CharsetVariables : public testing::TestWithParam<charset_case> {};
 
@@ -110,32 +114,50 @@ INSTANTIATE_TEST_SUITE_P(
         charset_case{"None", {}, 0, 1, 2, 3, {"ISO-8859-1", "ISO-8859-1", "LATIN1", "LATIN1"}, ""},
         charset_case{"UsableCmd",
                      {{"VANTIX_CS_CMD", "utf-8"}},
-                     2, 2, 3, 4,
+                     2,
+                     2,
+                     3,
+                     4,
                      {"ISO-8859-1", "ISO-8859-1", "utf-8", "LATIN1", "LATIN1"},
                      ""},
         charset_case{"UnusableCmd",
                      {{"VANTIX_CS_CMD", "nonsense"}},
-                     0, 1, 2, 3,
+                     0,
+                     1,
+                     2,
+                     3,
                      {"ISO-8859-1", "ISO-8859-1", "LATIN1", "LATIN1"},
                      bad_cmd},
         charset_case{"UnknownCmd",
                      {{"VANTIX_CS_CMD", "UNKNOWN"}},
-                     CS_NONE, CS_NONE, 2, 3,
+                     CS_NONE,
+                     CS_NONE,
+                     2,
+                     3,
                      {"ISO-8859-1", "ISO-8859-1", "LATIN1", "LATIN1"},
                      ""},
         charset_case{"UnknownExif",
                      {{"VANTIX_CS_EXIF", "UNKNOWN"}},
-                     0, 1, CS_NONE, 2,
+                     0,
+                     1,
+                     CS_NONE,
+                     2,
                      {"ISO-8859-1", "ISO-8859-1", "LATIN1"},
                      ""},
         charset_case{"LocaleExif",
                      {{"VANTIX_CS_EXIF", "LOCALE"}},
-                     0, 1, 2, 3,
+                     0,
+                     1,
+                     2,
+                     3,
                      {"ISO-8859-1", "ISO-8859-1", locale_codeset(), "LATIN1"},
                      ""},
         charset_case{"UnusableIptc",
                      {{"VANTIX_CS_IPTC", "latin-none"}},
-                     0, 1, 2, 3,
+                     0,
+                     1,
+                     2,
+                     3,
                      {"ISO-8859-1", "ISO-8859-1", "LATIN1", "LATIN1"},
                      "Error: Invalid environment variable value VANTIX_CS_IPTC=latin-none, "
                      "defaulting to 'LATIN1'.\n"},
@@ -143,20 +165,25 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"VANTIX_CS_CMD", "UTF-8"},
                       {"VANTIX_CS_EXIF", "UTF-16"},
                       {"VANTIX_CS_IPTC", "CP1252"}},
-                     2, 2, 3, 4,
+                     2,
+                     2,
+                     3,
+                     4,
                      {"ISO-8859-1", "ISO-8859-1", "UTF-8", "UTF-16", "CP1252"},
                      ""},
         charset_case{"AllUnusable",
                      {{"VANTIX_CS_CMD", "nonsense"},
                       {"VANTIX_CS_EXIF", "nonsense"},
                       {"VANTIX_CS_IPTC", "nonsense"}},
-                     0, 1, 2, 3,
+                     0,
+                     1,
+                     2,
+                     3,
                      {"ISO-8859-1", "ISO-8859-1", "LATIN1", "LATIN1"},
-                     bad_cmd +
-                         "Error: Invalid environment variable value VANTIX_CS_EXIF=nonsense, "
-                         "defaulting to 'LATIN1'.\n"
-                         "Error: Invalid environment variable value VANTIX_CS_IPTC=nonsense, "
-                         "defaulting to 'LATIN1'.\n"}),
+                     bad_cmd + "Error: Invalid environment variable value VANTIX_CS_EXIF=nonsense, "
+                               "defaulting to 'LATIN1'.\n"
+                               "Error: Invalid environment variable value VANTIX_CS_IPTC=nonsense, "
+                               "defaulting to 'LATIN1'.\n"}),
     [](const testing::TestParamInfo<charset_case> &info) { return info.param.name; });
 
 TEST(InitGlobalOptions, MessagesAreAlwaysPrintedAtStartUp) {

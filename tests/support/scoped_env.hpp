@@ -18,7 +18,8 @@ class scoped_env {
         }
     }
     ~scoped_env() {
-        for (const auto &[name, value] : saved_) apply(name, value);
+        for (const auto &[name, value] : saved_)
+            apply(name, value);
     }
     scoped_env(const scoped_env &) = delete;
     scoped_env &operator=(const scoped_env &) = delete;

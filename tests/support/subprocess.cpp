@@ -35,7 +35,8 @@ struct temp_file {
         std::string text;
         char chunk[4096];
         lseek(fd, 0, SEEK_SET);
-        for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+        for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
+            text.append(chunk, n);
         return text;
     }
 };
@@ -55,7 +56,8 @@ std::vector<std::string> child_environment(const environment_changes &changes) {
 
 std::vector<char *> pointers(std::vector<std::string> &texts) {
     std::vector<char *> result;
-    for (auto &text : texts) result.push_back(text.data());
+    for (auto &text : texts)
+        result.push_back(text.data());
     result.push_back(nullptr);
     return result;
 }
