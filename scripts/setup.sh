@@ -3,7 +3,7 @@
 # interoperability checks need and the machine lacks. Safe to run again.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libimage-exiftool-perl imagemagick libgs-common libjpeg-turbo-progs libexif-dev
 )

@@ -14,6 +14,10 @@ configure_and_build() {
 }
 stage() { printf '\n==== %s\n' "$1"; }
 
+stage "style: clang-format"
+git ls-files '*.c' '*.h' '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
+echo "style: ok"
+
 stage "g++: build and unit tests"
 configure_and_build build/gcc -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 ctest --test-dir build/gcc --output-on-failure -j "$jobs"
