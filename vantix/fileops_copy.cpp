@@ -29,8 +29,7 @@ extern "C" int copy_file_data(MFILE *source, MFILE *destination, uint32_t count)
         const auto got = static_cast<uint32_t>(mfread(chunk.data(), 1, wanted, source));
         if (got < wanted) {
             if (!to_end) return VX_ERR_END_OF_DATA; // this pass is not written
-            remaining = got;                        // the last pass
-            if (got == 0) break;
+            remaining = got;                        // the last pass, even when empty
         }
         const auto written = static_cast<uint32_t>(mfwrite(chunk.data(), 1, got, destination));
         if (written == 0 && mferror(destination)) {

@@ -51,7 +51,9 @@ int write_u32_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint32_t 
  * bytes (the short pass is not written); 12 with "Error: Can't write to
  * file: %s" when a write stores nothing and the destination reports an
  * error, or with "Error: Data truncated in file write" for a short write.
- * Copying to the end writes nothing for a pass that read nothing. */
+ * Copying to the end stops after the first pass that reads less than 256 KiB;
+ * when that pass reads nothing, a destination that reports an error (from
+ * an earlier write) still gives 12. */
 int copy_file_data(MFILE *source, MFILE *destination, uint32_t count);
 /* Creates path with mode "wb+" and stores the handle; for IFT_JPEG writes
  * the start-of-image marker 0xFF 0xD8 (result of write_u16: 0 or 12).

@@ -44,6 +44,8 @@ TEST(ParseOptions, InvocationNameStartingWithDSetsDebugFromTheStart) {
         EXPECT_EQ(global_options.debug, 1) << name;
         EXPECT_EQ(p.result, 0);
     }
+    parse({"dquorbin", "-d", "-v"}); // -d on top changes nothing
+    EXPECT_EQ(global_options.debug, 1);
     parse({"Dquorbin"});
     EXPECT_EQ(global_options.debug, 0);
     parse({"./dquorbin"}); // the first character, unaltered, is '.'

@@ -116,6 +116,14 @@ TEST_F(Descriptors, ReadWriteOpensAnExistingFileUntouched) {
     close(fd);
     EXPECT_EQ(vxtest::read_file(path), "X123456789");
 
+    // Write-only without O_CREAT or O_TRUNC opens "rb+" as well: no truncation.
+    const int write_only = keep(mopen(path.c_str(), O_WRONLY));
+    ASSERT_GE(write_only, 0);
+    EXPECT_EQ(mseek(write_only, 9, SEEK_SET), 9);
+    EXPECT_EQ(mwrite(write_only, "Z", 1), 1);
+    close(write_only);
+    EXPECT_EQ(vxtest::read_file(path), "X12345678Z");
+
     int missing = 0;
     EXPECT_EQ(stderr_of([&] { missing = keep(mopen(dir.file("missing").c_str(), O_RDWR)); }),
               "Error: can't open file in mopen (mfopen failed)\n");

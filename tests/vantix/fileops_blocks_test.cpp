@@ -40,6 +40,7 @@ TEST_F(BlockTransfers, ShortReadReportsTheBytesItGot) {
     EXPECT_EQ(read_at_offset(handle, 8, 7, out.data(), &got), 8);
     EXPECT_EQ(got, 3u);
     EXPECT_EQ(std::string(out.data(), 3), "789");
+    EXPECT_EQ(mftell(handle), 10); // just after the bytes transferred
 }
 
 TEST_F(BlockTransfers, ReadAtARefusedOffsetIsASeekFailure) {

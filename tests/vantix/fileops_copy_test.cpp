@@ -174,6 +174,22 @@ TEST_F(CopyFileData, FailedWriteReportsTheSystemError) {
     mfclose(destination);
 }
 
+// A copy to the end whose last pass reads nothing still writes that empty
+// pass, so a destination that reports an error is not taken for a success.
+TEST_F(CopyFileData, EmptyLastPassStillReportsAnErrorOfTheDestination) {
+    std::string in = pattern(10);
+    MFILE *source = memory_file(in, in.size());
+    ASSERT_EQ(mfseek(source, 0, SEEK_END), 0); // nothing left to read
+    MFILE *destination = mfopen("/dev/null", "rb");
+    ASSERT_NE(destination, nullptr);
+    ASSERT_EQ(mfwrite("x", 1, 1, destination), 0u); // sets the stream's error indicator
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(copy_file_data(source, destination, 0), 12);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Error: Can't write to file: ", 0), 0u);
+    mfclose(source);
+    mfclose(destination);
+}
+
 // Counts what a stream writes, without keeping it.
 ssize_t count_bytes(void *cookie, const char *, size_t size) {
     *static_cast<uint64_t *>(cookie) += size;

@@ -71,6 +71,7 @@ TEST_F(IntegerTransfers, ShortReadsLeaveTheValueAndPrintNothing) {
     EXPECT_EQ(read_u16(handle, &v16, mm), 8);
     EXPECT_EQ(v16, 0xAAAA);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(mftell(handle), 3); // just after the bytes transferred
 }
 
 TEST_F(IntegerTransfers, ShortWritesKeepTheirOwnMessages) {
@@ -79,10 +80,12 @@ TEST_F(IntegerTransfers, ShortWritesKeepTheirOwnMessages) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(write_u16(handle, 0x1234, mm), 12);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Data truncated in file write\n");
+    EXPECT_EQ(mftell(handle), 8); // just after the one byte that fitted
     ASSERT_EQ(mfseek(handle, 5, SEEK_SET), 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(write_u32(handle, 0x12345678, mm), 12);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Data truncated if file write\n");
+    EXPECT_EQ(mftell(handle), 8);
 
     global_options.quiet = 1;
     ASSERT_EQ(mfseek(handle, 7, SEEK_SET), 0);
