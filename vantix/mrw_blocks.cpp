@@ -20,16 +20,19 @@ constexpr block_tag no_block = {0xFF, 0xFF, 0xFF, 0xFF}; // matches no tag we lo
 // not lie wholly in the buffer (the skip has then reported it).
 bool take_tag(buffer_reader &reader, block_tag &tag) {
     const auto bytes = vx::remaining_bytes(reader);
-    if (bytes.size() >= tag.size()) std::memcpy(tag.data(), bytes.data(), tag.size());
-    const std::int64_t expected = vx::position(reader) + static_cast<std::int64_t>(tag.size());
+    const bool whole = bytes.size() >= tag.size();
+    if (whole) std::memcpy(tag.data(), bytes.data(), tag.size());
     buf_skip(&reader, static_cast<std::uint32_t>(tag.size()));
-    return vx::position(reader) == expected && bytes.size() >= tag.size();
+    return whole;
 }
 
+// Skips n bytes. False when the skip fails (it has then reported it). Judged
+// before skipping, as the skip itself does: a failed skip may land exactly
+// where a successful one would have.
 bool skip_within(buffer_reader &reader, std::uint32_t n) {
-    const std::int64_t expected = vx::position(reader) + n;
+    const bool fits = vx::position(reader) + n <= static_cast<std::int64_t>(reader.length);
     buf_skip(&reader, n);
-    return vx::position(reader) == expected;
+    return fits;
 }
 
 } // namespace

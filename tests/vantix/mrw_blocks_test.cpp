@@ -105,6 +105,16 @@ TEST_F(FindMrwExif, BlockRunningPastTheBufferIs3) {
     EXPECT_EQ(got.messages, "Error: Attempt to skip past end of buffer(5000,441), exiting\n");
 }
 
+// The block header ends on the buffer's last byte: the failed skip lands at
+// last + 24, where a successful one would have, and is still the only message.
+TEST_F(FindMrwExif, BlockRunningPastTheBufferFromItsLastByteIsReportedOnce) {
+    const bytes file = mrw().block_with_length(prd_tag, 24, bytes(1)).file_with_header_length(256);
+    ASSERT_EQ(file.size(), 17u);
+    const auto got = find(file);
+    EXPECT_EQ(got.result, 3);
+    EXPECT_EQ(got.messages, "Error: Attempt to skip past end of buffer(24,441), exiting\n");
+}
+
 TEST_F(FindMrwExif, HugeBlockLengthIs3) {
     const bytes file = mrw()
                            .block_with_length(prd_tag, 0xFFFFFFF8u)
