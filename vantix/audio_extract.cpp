@@ -1,7 +1,6 @@
 // Copying the later chunks of a WAVE stream stored in FlashPix extension
 // segments of a JPEG file.
 #include <vantix/image_blocks.h>
-#include <vantix/errors.h>
 
 #include <array>
 #include <cerrno>
@@ -9,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include <vantix/errors.h>
 
 #include "vantix/diag.hpp"
 

@@ -1,11 +1,11 @@
 // Writing the EXIF block of a JPEG or MRW source as an APP1 segment, and the
 // copy operations that move a stretch of one file into another.
 #include <vantix/image_blocks.h>
-#include <vantix/errors.h>
 
 #include <cstdint>
 #include <cstdio>
 
+#include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/image_types.h>
 

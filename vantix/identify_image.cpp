@@ -1,7 +1,6 @@
 // Recognising an image file's type from its leading bytes, and opening a
 // named image file with its type.
 #include <vantix/image_types.h>
-#include <vantix/errors.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <span>
 
+#include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/settings.h>
 

@@ -2,7 +2,6 @@
 // walking its markers, and the EXIF block of a Minolta MRW file by reading
 // its header.
 #include <vantix/image_blocks.h>
-#include <vantix/errors.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include <vantix/alloc.h>
+#include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/image_types.h>
 

@@ -1,11 +1,12 @@
 // Finding the TTW block, which holds the EXIF data, in the block list of a
 // Minolta MRW header.
 #include <vantix/image_blocks.h>
-#include <vantix/errors.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+#include <vantix/errors.h>
 
 #include "vantix/buffer_position.hpp"
 
