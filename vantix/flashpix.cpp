@@ -99,7 +99,8 @@ int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *dat
 int is_wave_audio(MFILE *handle, int32_t offset, int32_t length) {
     if (length < riff_wave_header_size) return 0;
     if (mfseek(handle, offset, SEEK_SET) != 0) {
-        vx::report_error("Error: Can't seek to audio file offset: %s\n", exif_strerror(VX_ERR_SEEK));
+        vx::report_error("Error: Can't seek to audio file offset: %s\n",
+                         exif_strerror(VX_ERR_SEEK));
         return 0;
     }
     std::array<unsigned char, riff_wave_header_size> header{};
