@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include <vantix/errors.h>
 
+#include "vantix/byte_order.hpp"
 #include "vantix/diag.hpp"
 
 namespace {
@@ -45,8 +47,9 @@ int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int
     for (;;) {
         std::array<unsigned char, 4> head{};
         if (mfread(head.data(), 1, head.size(), source) != head.size()) return VX_ERR_SEEK;
-        const auto marker = static_cast<std::uint16_t>((head[0] << 8) | head[1]);
-        const auto length = static_cast<std::uint16_t>((head[2] << 8) | head[3]);
+        const std::span<const unsigned char> fields(head);
+        const auto marker = static_cast<std::uint16_t>(vx::load_be<2>(fields));
+        const auto length = static_cast<std::uint16_t>(vx::load_be<2>(fields.subspan(2)));
         if (marker == marker_sos) return 0;
 
         // The next marker is at least 2 bytes further on, so the scan ends.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "vantix/buffer_position.hpp"
+#include "vantix/byte_order.hpp"
 #include "vantix/diag.hpp"
 
 namespace {
@@ -31,17 +32,11 @@ void report_read_failure(int site) {
     vx::report_error("Error: Attempt to read past end of buffer(%d).\n", site);
 }
 
-// The bytes at the position as an unsigned number, first byte most
-// significant when `big_endian`. The caller has checked the bounds.
-template <std::uint32_t width>
+// The bytes at the position as an unsigned number in the given order. The
+// caller has checked the bounds.
+template <std::size_t width>
 std::uint32_t assemble(const buffer_reader &reader, bool big_endian) {
-    const unsigned char *bytes = reader.start + vx::position(reader);
-    std::uint32_t value = 0;
-    for (std::uint32_t i = 0; i < width; ++i) {
-        const std::uint32_t byte = bytes[big_endian ? i : width - 1 - i];
-        value = (value << 8) | byte;
-    }
-    return value;
+    return vx::load<width>(vx::remaining_bytes(reader), big_endian);
 }
 
 } // namespace

@@ -3,46 +3,26 @@
 #include <vantix/fileops.h>
 
 #include <array>
-#include <cstddef>
 
 #include <vantix/errors.h>
 
+#include "vantix/byte_order.hpp"
 #include "vantix/diag.hpp"
 
 namespace {
 
 template <typename T>
-std::array<unsigned char, sizeof(T)> to_bytes(T value, uint8_t byte_order_mm) {
-    std::array<unsigned char, sizeof(T)> bytes{};
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        const std::size_t shift = 8 * (byte_order_mm ? sizeof(T) - 1 - i : i);
-        bytes[i] = static_cast<unsigned char>(value >> shift);
-    }
-    return bytes;
-}
-
-template <typename T>
-T from_bytes(const std::array<unsigned char, sizeof(T)> &bytes, uint8_t byte_order_mm) {
-    T value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        const std::size_t shift = 8 * (byte_order_mm ? sizeof(T) - 1 - i : i);
-        value = static_cast<T>(value | static_cast<T>(bytes[i]) << shift);
-    }
-    return value;
-}
-
-template <typename T>
 int read_value(MFILE *handle, T *value, uint8_t byte_order_mm) {
     std::array<unsigned char, sizeof(T)> bytes{};
     if (mfread(bytes.data(), 1, bytes.size(), handle) < bytes.size()) return VX_ERR_END_OF_DATA;
-    *value = from_bytes<T>(bytes, byte_order_mm);
+    *value = static_cast<T>(vx::load<sizeof(T)>(bytes, byte_order_mm != 0));
     return VX_OK;
 }
 
 // Each width keeps the wording of its own truncation message.
 template <typename T>
 int write_value(MFILE *handle, T value, uint8_t byte_order_mm, const char *truncated) {
-    const auto bytes = to_bytes(value, byte_order_mm);
+    const auto bytes = vx::store(value, byte_order_mm != 0);
     if (mfwrite(bytes.data(), 1, bytes.size(), handle) < bytes.size()) {
         vx::report_error("%s", truncated);
         return VX_ERR_WRITE;

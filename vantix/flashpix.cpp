@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include <vantix/errors.h>
 #include <vantix/fileops.h>
 
+#include "vantix/byte_order.hpp"
 #include "vantix/diag.hpp"
 
 namespace {
@@ -26,23 +28,10 @@ constexpr std::int32_t riff_wave_header_size = 12;
 
 constexpr std::uint8_t segment_type_stream_data = 2;
 
-std::uint32_t big_endian(const unsigned char *bytes, int width) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < width; ++i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
-
-std::uint32_t little_endian(const unsigned char *bytes, int width) {
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
-
 bool is_property_set_header(const std::array<unsigned char, property_set_header_size> &bytes) {
-    return little_endian(&bytes[0], 2) == 0xFFFE && little_endian(&bytes[2], 2) == 0 &&
-           little_endian(&bytes[24], 4) != 0;
+    const std::span<const unsigned char> all(bytes);
+    return vx::load_le<2>(all) == 0xFFFE && vx::load_le<2>(all.subspan(2)) == 0 &&
+           vx::load_le<4>(all.subspan(24)) != 0;
 }
 
 // A length value minus the bytes that precede the data, 0 when the segment is
@@ -69,8 +58,9 @@ int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *dat
         return -1;
     }
     if (header[6] != segment_type_stream_data) return -2;
-    const auto index = static_cast<std::int32_t>(big_endian(&header[7], 2));
-    const std::uint32_t chunk = big_endian(&header[9], 4);
+    const std::span<const unsigned char> fields(header);
+    const auto index = static_cast<std::int32_t>(vx::load_be<2>(fields.subspan(7)));
+    const std::uint32_t chunk = vx::load_be<4>(fields.subspan(9));
     *chunk_offset = chunk;
 
     const std::int32_t data = get_file_offset(handle);
