@@ -13,26 +13,25 @@
 
 #include <vantix/mfile.h>
 
-#include "support/global_state.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ten_byte_file.hpp"
 #include "vantix/alloc_testing.hpp"
 
 namespace {
 
 // Keeps track of the descriptors a test opens and closes what is left, so
 // the process-wide table is empty again after every test.
-class Descriptors : public testing::Test {
+class Descriptors : public vxtest::ten_byte_file {
   protected:
     void SetUp() override {
-        vxtest::clear_global_options();
+        ten_byte_file::SetUp();
         ASSERT_EQ(mfindfd(), 0);
-        path = dir.file("data.bin");
-        vxtest::write_file(path, "0123456789");
     }
     void TearDown() override {
         for (const int fd : open_fds)
             mclose(fd);
         EXPECT_EQ(mfindfd(), 0);
+        ten_byte_file::TearDown();
     }
     int keep(int fd) {
         if (fd >= 0) open_fds.insert(fd);
@@ -50,8 +49,6 @@ class Descriptors : public testing::Test {
         return testing::internal::GetCapturedStderr();
     }
 
-    vxtest::temp_dir dir;
-    std::string path;
     std::array<char, 10> memory{'a', 'b', 'c', 'd'};
     std::set<int> open_fds;
 };

@@ -11,22 +11,12 @@
 #include <vantix/alloc.h>
 #include <vantix/mfile.h>
 
-#include "support/global_state.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ten_byte_file.hpp"
 
 namespace {
 
-class StreamFile : public testing::Test {
-  protected:
-    void SetUp() override {
-        vxtest::clear_global_options();
-        ASSERT_FALSE(dir.path().empty());
-        path = dir.file("data.bin");
-        vxtest::write_file(path, "0123456789");
-    }
-    vxtest::temp_dir dir;
-    std::string path;
-};
+using StreamFile = vxtest::ten_byte_file;
 
 TEST_F(StreamFile, ReadsSeeksAndTellsAsStdioDoes) {
     MFILE *handle = mfopen(path.c_str(), "rb");

@@ -10,6 +10,7 @@
 
 #include "support/global_state.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ten_byte_file.hpp"
 
 namespace {
 
@@ -96,16 +97,7 @@ TEST_F(BlockTransfers, QuietSilencesMessagesButNotResults) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-class BlockTransfersOnFiles : public testing::Test {
-  protected:
-    void SetUp() override {
-        vxtest::clear_global_options();
-        path = dir.file("data.bin");
-        vxtest::write_file(path, "0123456789");
-    }
-    vxtest::temp_dir dir;
-    std::string path;
-};
+using BlockTransfersOnFiles = vxtest::ten_byte_file;
 
 TEST_F(BlockTransfersOnFiles, ReadAndWriteAtOffsets) {
     MFILE *handle = mfopen(path.c_str(), "rb+");
