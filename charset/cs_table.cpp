@@ -11,7 +11,7 @@
 
 #include <vantix/settings.h>
 
-#include "vantix/diag.hpp"
+#include "vantix/diag/diag.hpp"
 
 namespace {
 

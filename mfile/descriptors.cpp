@@ -5,7 +5,7 @@
 #include <array>
 #include <fcntl.h>
 
-#include "vantix/diag.hpp"
+#include "vantix/diag/diag.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "vantix/diag.hpp"
+#include "vantix/diag/diag.hpp"
 
 namespace vx::mfile {
 

@@ -9,7 +9,7 @@
 #include <vantix/alloc.h>
 
 #include "mfile/backing.hpp"
-#include "vantix/diag.hpp"
+#include "vantix/diag/diag.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vantix/charset.h>
 
-#include "vantix/diag.hpp"
+#include "vantix/diag/diag.hpp"
 
 extern "C" {
 global_options_t global_options;

@@ -15,7 +15,7 @@
 
 #include "support/temp_dir.hpp"
 #include "support/ten_byte_file.hpp"
-#include "vantix/alloc_testing.hpp"
+#include "vantix/diag/alloc_testing.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vantix/mfile.h>
 
 #include "support/global_state.hpp"
-#include "vantix/alloc_testing.hpp"
+#include "vantix/diag/alloc_testing.hpp"
 
 namespace {
 

@@ -1,0 +1,46 @@
+// Copying bytes from one handle to another in passes of 256 KiB.
+#include <vantix/fileops.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <vantix/errors.h>
+
+#include "vantix/diag/diag.hpp"
+
+namespace {
+
+constexpr uint32_t chunk_size = 262144;
+// Copying "to the end" stops after this many bytes in all.
+constexpr uint32_t open_ended_limit = 2147483647;
+
+} // namespace
+
+extern "C" int copy_file_data(MFILE *source, MFILE *destination, uint32_t count) {
+    const bool to_end = count == 0;
+    uint32_t remaining = to_end ? open_ended_limit : count;
+    std::array<unsigned char, chunk_size> chunk; // per call; not cleared, only filled by reads
+
+    while (remaining > 0) {
+        const uint32_t wanted = std::min(remaining, chunk_size);
+        // Read errors on the source are not told apart from its end.
+        const auto got = static_cast<uint32_t>(mfread(chunk.data(), 1, wanted, source));
+        if (got < wanted) {
+            if (!to_end) return VX_ERR_END_OF_DATA; // this pass is not written
+            remaining = got;                        // the last pass, even when empty
+        }
+        const auto written = static_cast<uint32_t>(mfwrite(chunk.data(), 1, got, destination));
+        if (written == 0 && mferror(destination)) {
+            vx::report_error("Error: Can't write to file: %s\n", std::strerror(errno));
+            return VX_ERR_WRITE;
+        }
+        if (written < got) {
+            vx::report_error("Error: Data truncated in file write\n");
+            return VX_ERR_WRITE;
+        }
+        remaining -= got;
+    }
+    return VX_OK;
+}

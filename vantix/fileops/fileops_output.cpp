@@ -1,0 +1,31 @@
+// Creating an output file and closing a file with a report.
+#include <vantix/fileops.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <vantix/errors.h>
+#include <vantix/image_types.h>
+
+#include "vantix/diag/diag.hpp"
+
+namespace {
+
+constexpr uint16_t jpeg_start_of_image = 0xFFD8;
+
+} // namespace
+
+extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out) {
+    MFILE *handle = mfopen(path, "wb+");
+    if (!handle) {
+        vx::report_error("Error: Can't open file %s: %s\n", path, std::strerror(errno));
+        return VX_ERR_OPEN;
+    }
+    *handle_out = handle;
+    if (file_type != IFT_JPEG) return VX_OK;
+    return write_u16(handle, jpeg_start_of_image, 1);
+}
+
+extern "C" void close_file(MFILE *handle) {
+    if (mfclose(handle) != 0) vx::report_error("Error closing file: %s\n", std::strerror(errno));
+}

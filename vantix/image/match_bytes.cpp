@@ -1,0 +1,32 @@
+// Comparing the bytes at a file's current position with expected bytes,
+// leaving the position where it was.
+#include <vantix/image_blocks.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include <vantix/fileops.h>
+
+#include "vantix/diag/diag.hpp"
+
+namespace {
+
+constexpr std::uint32_t match_capacity = 100;
+
+} // namespace
+
+extern "C" {
+
+int match_bytes_here(MFILE *handle, const void *bytes, uint32_t n) {
+    VX_ASSERT(n <= match_capacity);
+    const std::int32_t here = get_file_offset(handle);
+    std::array<unsigned char, match_capacity> found{};
+    std::uint32_t got = 0;
+    read_at_offset(handle, n, here, found.data(), &got);
+    mfseek(handle, here, SEEK_SET);
+    return got == n && (n == 0 || std::memcmp(found.data(), bytes, n) == 0);
+}
+
+} // extern "C"
