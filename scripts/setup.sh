@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build, the tests and the
-# interoperability checks need and the machine lacks. Safe to run again.
+# Installs, from Debian's packages, what the machine lacks for one purpose:
+#   scripts/setup.sh build   what building the library, quorbin and the examples needs
+#   scripts/setup.sh test    that, and what the tests, the sanitizer and fuzz runs, the
+#                            package check and the interoperability checks need (the default)
+# Safe to run again: installs nothing that is already there.
 set -euo pipefail
-packages=(
-  cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config git
+purpose=${1:-test}
+build_packages=(cmake ninja-build g++)
+test_packages=(
+  clang clang-format libclang-rt-14-dev pkg-config git python3 binutils dpkg-dev file
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libimage-exiftool-perl imagemagick libgs-common libjpeg-turbo-progs libexif-dev
 )
+case $purpose in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [build|test]" >&2; exit 2 ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

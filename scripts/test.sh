@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test: unit tests and the interoperability checks
-# against other metadata tools, with g++ and with clang++; the same under
-# AddressSanitizer + UndefinedBehaviorSanitizer; a short run of every fuzz target.
+# Builds and runs every test: the style check; unit tests and the interoperability
+# checks against other metadata tools, with g++ and with clang++; the room-use check;
+# the Debian package; the unit tests under AddressSanitizer + UndefinedBehaviorSanitizer;
+# a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 jobs=$(nproc)
 
 configure_and_build() {
@@ -21,6 +22,15 @@ echo "style: ok"
 stage "g++: build and unit tests"
 configure_and_build build/gcc -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 ctest --test-dir build/gcc --output-on-failure -j "$jobs"
+
+stage "rooms: which room uses which"
+scripts/check-rooms.py build/gcc
+
+stage "plain build without GoogleTest and Google Benchmark"
+tests/install/plain_build.sh . build/plain
+
+stage "Debian package: build, unpack, build the consumers against it"
+tests/install/package.sh . build/deb
 
 stage "clang++: build and unit tests"
 configure_and_build build/clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
