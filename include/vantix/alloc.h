@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "common.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -17,7 +19,7 @@ extern "C" {
  *   or size + 16 beyond 32 bits (never wrapped into a small block):
  *                    "Can't allocate memory: Type=%s, Line=%d, Size=%d"
  * A failed call leaves the block count and the sequence number unchanged. */
-void *exif_malloc(uint32_t size, const char *tag, int32_t line);
+VX_NODISCARD void *exif_malloc(uint32_t size, const char *tag, int32_t line);
 
 /* Releases a block from exif_malloc that carries the given tag. When the
  * header is not 'E','X' followed by the tag's first two characters, prints

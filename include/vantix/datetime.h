@@ -9,7 +9,10 @@
 #define VANTIX_DATETIME_H
 
 #include <stdint.h>
+
 #include <time.h>
+
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -79,7 +82,7 @@ extern const month_info month_table[13];
  * or 51 (DTR_DATE_TIME and the text holds only a time). An unknown requirement is reported as
  * an internal error (unless quiet) and gives 18. After a failure the record must not be used.
  * Texts of any length are accepted; no memory is allocated. */
-int parse_date_time(const char *text, exif_date_time *record, int requirement);
+VX_NODISCARD int parse_date_time(const char *text, exif_date_time *record, int requirement);
 
 /* Writes the shape of text into shape, which needs room for strlen(text) + 1 characters, and
  * removes trailing '-' and ' ' (overwriting them with NULs, never before the start). From the
@@ -96,7 +99,7 @@ int find_date_time_layout(const char *shape, int requirement);
  * `row`. Returns 0, or 18 when the month name is no month's (the time fields are still read).
  * Also 18, with the record reset, when row is not a row of the table or text is shorter than
  * the row's pattern: no character past text's terminator is read. */
-int extract_date_time_fields(const char *text, int row, exif_date_time *record);
+VX_NODISCARD int extract_date_time_fields(const char *text, int row, exif_date_time *record);
 
 /* Settles the day order of a record from an AMB_DAY_ORDER layout. Without a four-digit year,
  * a day too large for a month 0..12 trades places with the two-digit year. With one, a year

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "common.h"
+
 #include "mfile.h"
 
 #ifdef __cplusplus
@@ -18,33 +20,33 @@ extern "C" {
  * handle's position after a failure. */
 
 /* Seeks to offset from the start: 0, or 10 without a message of its own. */
-int file_seek(MFILE *handle, int32_t offset);
+VX_NODISCARD int file_seek(MFILE *handle, int32_t offset);
 /* Reads count bytes at offset into buffer and stores the number read in
  * *bytes_read (not set when the seek fails). 10 when the seek fails; 11 with
  * "Error: Can't read file: %s" when nothing was read and the handle reports
  * an error; 8 when fewer than count bytes arrived. A count of 0 returns 0. */
-int read_at_offset(MFILE *handle, uint32_t count, int32_t offset, void *buffer,
-                   uint32_t *bytes_read);
+VX_NODISCARD int read_at_offset(MFILE *handle, uint32_t count, int32_t offset, void *buffer,
+                                uint32_t *bytes_read);
 /* Writes length bytes at offset as one element. 10 with "Error: Seek failed
  * for file write %s: %s"; 12 with "Error: Write failed for %s at offset %d:
  * %s" when the element was not written (a length of 0 included). */
-int write_at_offset(MFILE *handle, const char *name, const void *buffer, uint32_t length,
-                    int32_t offset);
+VX_NODISCARD int write_at_offset(MFILE *handle, const char *name, const void *buffer,
+                                 uint32_t length, int32_t offset);
 /* Integers at the current position, byte order by flag (nonzero: "MM",
  * most significant byte first). Reads return 8 without a message on a short
  * read, leaving *value unchanged; writes return 12 after "Error: Data
  * truncated in file write" (16-bit) or "Error: Data truncated if file write"
  * (32-bit). */
-int read_u16(MFILE *handle, uint16_t *value, uint8_t byte_order_mm);
-int write_u16(MFILE *handle, uint16_t value, uint8_t byte_order_mm);
-int read_u32(MFILE *handle, uint32_t *value, uint8_t byte_order_mm);
-int write_u32(MFILE *handle, uint32_t value, uint8_t byte_order_mm);
+VX_NODISCARD int read_u16(MFILE *handle, uint16_t *value, uint8_t byte_order_mm);
+VX_NODISCARD int write_u16(MFILE *handle, uint16_t value, uint8_t byte_order_mm);
+VX_NODISCARD int read_u32(MFILE *handle, uint32_t *value, uint8_t byte_order_mm);
+VX_NODISCARD int write_u32(MFILE *handle, uint32_t value, uint8_t byte_order_mm);
 /* As above after a seek to offset from the start; every failure, a short
  * transfer included, returns 10. */
-int read_u16_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint16_t *value);
-int write_u16_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint16_t value);
-int read_u32_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint32_t *value);
-int write_u32_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint32_t value);
+VX_NODISCARD int read_u16_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint16_t *value);
+VX_NODISCARD int write_u16_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint16_t value);
+VX_NODISCARD int read_u32_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint32_t *value);
+VX_NODISCARD int write_u32_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint32_t value);
 /* Copies count bytes between the current positions, in passes of 256 KiB
  * through a buffer local to the call. A count of 0 copies to the end of the
  * source, 2147483647 bytes at most. 8 when the source ends before count
@@ -54,17 +56,17 @@ int write_u32_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint32_t 
  * Copying to the end stops after the first pass that reads less than 256 KiB;
  * when that pass reads nothing, a destination that reports an error (from
  * an earlier write) still gives 12. */
-int copy_file_data(MFILE *source, MFILE *destination, uint32_t count);
+VX_NODISCARD int copy_file_data(MFILE *source, MFILE *destination, uint32_t count);
 /* Creates path with mode "wb+" and stores the handle; for IFT_JPEG writes
  * the start-of-image marker 0xFF 0xD8 (result of write_u16: 0 or 12).
  * 1 with "Error: Can't open file %s: %s" when it can't be created. */
-int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out);
+VX_NODISCARD int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out);
 /* mftell; negative after "Can't determine current file offset: %s". */
-int32_t get_file_offset(MFILE *handle);
+VX_NODISCARD int32_t get_file_offset(MFILE *handle);
 /* Seeks to offset 2, just past a JPEG start marker: 0 or 10. Any type but
  * IFT_JPEG is an internal error: "Internal Error: Unexpected file type %d in
  * seek_to_first_mark" (unless quiet), then exit status 255. */
-int seek_to_first_mark(MFILE *handle, uint16_t file_type);
+VX_NODISCARD int seek_to_first_mark(MFILE *handle, uint16_t file_type);
 /* mfclose; prints "Error closing file: %s" when that fails. */
 void close_file(MFILE *handle);
 

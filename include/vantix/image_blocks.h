@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "common.h"
+
 #include "buffer_reader.h"
 #include "mfile.h"
 
@@ -38,13 +40,13 @@ typedef struct block_locations {
  * (tag "MR"); 0 with the handle at exif_offset, 3 without a TTW block,
  * 10 when the seek there fails, 11 when nothing can be read, 39 when the
  * work buffer can't be allocated. Any other type: 15. */
-int locate_image_blocks(MFILE *handle, uint16_t type, block_locations *locations);
+VX_NODISCARD int locate_image_blocks(MFILE *handle, uint16_t type, block_locations *locations);
 
 /* Walks the MRW block list in a reader over the file's first bytes (base
  * offset 0), up to header length + 4 (a true sum). Returns 0 with the TTW
  * block's data offset and length, or 3 (no TTW block, a header length of 4
  * or less, or a block or block header that runs past the buffer). */
-int find_mrw_exif(buffer_reader *reader, uint32_t *offset, uint32_t *length);
+VX_NODISCARD int find_mrw_exif(buffer_reader *reader, uint32_t *offset, uint32_t *length);
 
 /* Reads the FlashPix extension header of an APP2 segment whose length field
  * has just been read. Returns -1 (not FlashPix: length value 12 or less,
@@ -55,8 +57,9 @@ int find_mrw_exif(buffer_reader *reader, uint32_t *offset, uint32_t *length);
  * property set header, the data 28 bytes further, length value - 43 bytes.
  * A data length that would be negative is 0. The handle's position
  * afterwards is undefined. */
-int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *data_offset,
-                           uint32_t *chunk_offset, uint32_t *data_length);
+VX_NODISCARD int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length,
+                                        uint32_t *data_offset, uint32_t *chunk_offset,
+                                        uint32_t *data_length);
 
 /* 1 when "RIFF" and "WAVE" lie at bytes 0-3 and 8-11 of `offset`, in a
  * stretch of `length` bytes (0 without looking when length < 12). Moves the
@@ -73,7 +76,8 @@ int match_bytes_here(MFILE *handle, const void *bytes, uint32_t n);
  * audio_length bytes from audio_offset with copy_region first.
  * Returns 0 at SOS; 10 when a seek fails or the file ends before SOS; the
  * copy's code (8, 10, 12) when a chunk copy fails. */
-int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int32_t start_offset);
+VX_NODISCARD int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream,
+                                      int32_t start_offset);
 
 /* Writes the APP1 segment of a source's EXIF block at the destination's
  * position: JPEG (2): FF E1 and exif_length bytes from exif_offset; MRW (1,
@@ -85,19 +89,19 @@ int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int
  *   15 a source type other than 1 and 2, after the message (only FF E1
  *      written);
  *   8, 12 from the copy or the writes. What was written stays. */
-int exif_copy(MFILE *source, uint16_t source_type, const block_locations *locations,
-              MFILE *destination);
+VX_NODISCARD int exif_copy(MFILE *source, uint16_t source_type, const block_locations *locations,
+                           MFILE *destination);
 
 /* Seeks each file to its offset (a negative one leaves it where it is),
  * then copy_file_data: count bytes, or to the end of the source for 0.
  * Returns 0, 8, 10 or 12. */
-int copy_region(MFILE *source, int32_t source_offset, MFILE *destination,
-                int32_t destination_offset, uint32_t count);
+VX_NODISCARD int copy_region(MFILE *source, int32_t source_offset, MFILE *destination,
+                             int32_t destination_offset, uint32_t count);
 
 /* Writes `marker` big-endian, then copy_region(source, source_offset,
  * destination, -1, count). Returns 0, 8, 10 or 12. */
-int write_marker_and_copy(MFILE *source, MFILE *destination, uint16_t marker, int32_t source_offset,
-                          uint32_t count);
+VX_NODISCARD int write_marker_and_copy(MFILE *source, MFILE *destination, uint16_t marker,
+                                       int32_t source_offset, uint32_t count);
 
 #ifdef __cplusplus
 }

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "common.h"
+
 #include "buffer_reader.h"
 #include "mfile.h"
 
@@ -65,7 +67,8 @@ uint16_t identify_image_type(buffer_reader *reader);
  *      and the caller still owns the handle;
  *   49 fewer than 50 bytes, a failed read, or no signature: the file is
  *      closed. */
-int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **handle);
+VX_NODISCARD int open_image_file(const char *path, const char *mode, uint16_t *type,
+                                 MFILE **handle);
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "common.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -38,12 +40,12 @@ typedef struct MFILE {
  * buffer != NULL, capacity >= 1 and 0 <= length <= capacity; otherwise prints
  * "Internal Error: Invalid params passed to mfopen_memfile(0%x,%d, %d)" with
  * the low 32 bits of the buffer address, and returns NULL. */
-MFILE *mfopen_memfile(void *buffer, int32_t capacity, int32_t length);
+VX_NODISCARD MFILE *mfopen_memfile(void *buffer, int32_t capacity, int32_t length);
 /* Opens a named file with a stdio mode. NULL without a message when the
  * stream can't be opened; errno is that of the failed open. */
-MFILE *mfopen(const char *path, const char *mode);
+VX_NODISCARD MFILE *mfopen(const char *path, const char *mode);
 /* A handle over standard input. */
-MFILE *mfopen_stdin(void);
+VX_NODISCARD MFILE *mfopen_stdin(void);
 /* Closes the stream (not standard input, not a memory buffer) and releases
  * the handle. Returns the stream close's result, 0 for the others. */
 int mfclose(MFILE *handle);
@@ -79,14 +81,14 @@ int mferror(MFILE *handle);
 int mfindfd(void);
 /* As mfopen_memfile; on failure also prints "Error: can't open file in
  * mopen_memfile". */
-int mopen_memfile(void *buffer, int32_t capacity, int32_t length);
+VX_NODISCARD int mopen_memfile(void *buffer, int32_t capacity, int32_t length);
 /* Opens a named file: flags 0 is "rb"; flags without O_WRONLY or O_RDWR
  * print "Unsupported mode flags detected in mopen, 0x%x" and fail; with
  * O_CREAT or O_TRUNC "wb+", otherwise "rb+". A failed open prints
  * "Error: can't open file in mopen (mfopen failed)". */
-int mopen(const char *path, int flags);
+VX_NODISCARD int mopen(const char *path, int flags);
 /* mopen with O_CREAT | O_TRUNC added. */
-int mcreat(const char *path, int flags);
+VX_NODISCARD int mcreat(const char *path, int flags);
 /* mfread / mfwrite of count one-byte elements. */
 int mread(int fd, void *buffer, uint32_t count);
 int mwrite(int fd, const void *buffer, uint32_t count);

@@ -3,6 +3,7 @@
 #ifndef VANTIX_VANTIX_H
 #define VANTIX_VANTIX_H
 
+#include "common.h"
 #include "settings.h"
 #include "charset.h"
 #include "errors.h"

@@ -8,12 +8,7 @@
 #include <vantix/image_types.h>
 
 #include "vantix/diag/diag.hpp"
-
-namespace {
-
-constexpr uint16_t jpeg_start_of_image = 0xFFD8;
-
-} // namespace
+#include "vantix/fileops/jpeg_segments.hpp"
 
 extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out) {
     MFILE *handle = mfopen(path, "wb+");
@@ -23,7 +18,7 @@ extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **
     }
     *handle_out = handle;
     if (file_type != IFT_JPEG) return VX_OK;
-    return write_u16(handle, jpeg_start_of_image, 1);
+    return write_u16(handle, vx::jpeg::marker_soi, VX_BYTE_ORDER_MM);
 }
 
 extern "C" void close_file(MFILE *handle) {

@@ -2,23 +2,20 @@
 // segments of a JPEG file.
 #include <vantix/image_blocks.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <span>
 
 #include <vantix/errors.h>
 
-#include "vantix/fileops/byte_order.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/jpeg_segments.hpp"
 
 namespace {
 
-constexpr std::uint16_t marker_sos = 0xFFDA;
-constexpr std::uint16_t marker_app2 = 0xFFE2;
+using namespace vx::jpeg;
 
 // Copies the chunk of the APP2 segment whose length field has just been read
 // when it belongs to `stream` and continues it (chunk offset above 0).
@@ -45,15 +42,16 @@ int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int
     if (mfseek(source, start_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
     std::int64_t marker_at = start_offset;
     for (;;) {
-        std::array<unsigned char, 4> head{};
-        if (mfread(head.data(), 1, head.size(), source) != head.size()) return VX_ERR_SEEK;
-        const std::span<const unsigned char> fields(head);
-        const auto marker = static_cast<std::uint16_t>(vx::load_be<2>(fields));
-        const auto length = static_cast<std::uint16_t>(vx::load_be<2>(fields.subspan(2)));
+        std::uint16_t marker = 0, length = 0;
+        std::uint32_t marker_size = 0;
+        // The marker and the 2 bytes after it are read even for SOS; the file
+        // ending within them reads as a failed seek.
+        if (!read_marker(source, marker, marker_size)) return VX_ERR_SEEK;
+        if (!read_segment_length(source, length)) return VX_ERR_SEEK;
         if (marker == marker_sos) return 0;
 
         // The next marker is at least 2 bytes further on, so the scan ends.
-        const std::int64_t next = marker_at + 2 + length;
+        const std::int64_t next = marker_at + marker_size + length;
         if (marker == marker_app2) {
             const int result = copy_matching_chunk(source, destination, stream, length);
             if (result != 0) return result;

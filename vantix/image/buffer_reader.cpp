@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include <vantix/image_types.h>
+
 #include "vantix/image/buffer_position.hpp"
 #include "vantix/fileops/byte_order.hpp"
 #include "vantix/diag/diag.hpp"
@@ -47,7 +49,7 @@ int buf_init(buffer_reader *reader, MFILE *file, const unsigned char *data, uint
              uint32_t base_offset) {
     reader->error_count = 0;
     reader->file = file;
-    reader->file_type = 8;
+    reader->file_type = IFT_UNKNOWN;
     reader->base_offset = base_offset;
     reader->length = length;
     reader->start = data;

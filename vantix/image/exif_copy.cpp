@@ -10,10 +10,9 @@
 #include <vantix/image_types.h>
 
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/jpeg_segments.hpp"
 
 namespace {
-
-constexpr std::uint16_t marker_app1 = 0xFFE1;
 
 // "Exif" and two zero bytes open the payload of an EXIF APP1 segment.
 constexpr unsigned char exif_identifier[6] = {'E', 'x', 'i', 'f', 0, 0};
@@ -29,8 +28,10 @@ int copy_mrw_exif(MFILE *source, const block_locations &locations, MFILE *destin
         vx::report_error("Error: Minolta EXIF data too long for JPG file.\n");
         return VX_ERR_EXIF_TOO_LONG;
     }
-    if (const int result = write_u16(destination, static_cast<std::uint16_t>(length_value), 1))
+    if (const int result =
+            write_u16(destination, static_cast<std::uint16_t>(length_value), VX_BYTE_ORDER_MM))
         return result;
+    // An offset that can't be told fails the positioned write's seek: code 10.
     const std::int32_t here = get_file_offset(destination);
     if (const int result = write_at_offset(destination, "Destination File", exif_identifier,
                                            sizeof exif_identifier, here))
@@ -50,7 +51,8 @@ int exif_copy(MFILE *source, uint16_t source_type, const block_locations *locati
     const bool known_type = source_type == IFT_JPEG || source_type == IFT_MRW;
     if (known_type && locations->exif_length == 0) return VX_ERR_NO_EXIF;
 
-    if (const int result = write_u16(destination, marker_app1, 1)) return result;
+    if (const int result = write_u16(destination, vx::jpeg::marker_app1, VX_BYTE_ORDER_MM))
+        return result;
     switch (source_type) {
     case IFT_JPEG:
         // An offset no seek can reach must not read as "from where it is".
@@ -75,7 +77,7 @@ int copy_region(MFILE *source, int32_t source_offset, MFILE *destination,
 
 int write_marker_and_copy(MFILE *source, MFILE *destination, uint16_t marker, int32_t source_offset,
                           uint32_t count) {
-    if (const int result = write_u16(destination, marker, 1)) return result;
+    if (const int result = write_u16(destination, marker, VX_BYTE_ORDER_MM)) return result;
     return copy_region(source, source_offset, destination, -1, count);
 }
 

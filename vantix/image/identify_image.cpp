@@ -27,11 +27,6 @@ bool matches(const image_signature &row, std::span<const unsigned char> bytes) {
     return std::equal(row.signature, row.signature + row.id_len, bytes.begin());
 }
 
-// Closes a file that is not handed out, reporting a failed close.
-void close_unrecognised(MFILE *handle) {
-    if (mfclose(handle) != 0) vx::report_error("Error closing file: %s\n", std::strerror(errno));
-}
-
 } // namespace
 
 extern "C" {
@@ -64,16 +59,16 @@ int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **
     std::uint32_t bytes_read = 0;
     if (read_at_offset(file, identification_bytes, 0, head.data(), &bytes_read) != 0 ||
         bytes_read != identification_bytes) {
-        close_unrecognised(file);
+        close_file(file); // not handed out
         return VX_ERR_NOT_IMAGE;
     }
 
     buffer_reader reader;
     buf_init(&reader, file, head.data(), identification_bytes, 0);
-    reader.byte_order_mm = 1;
+    reader.byte_order_mm = VX_BYTE_ORDER_MM;
     const std::uint16_t found = identify_image_type(&reader);
     if (found == IFT_UNKNOWN) {
-        close_unrecognised(file);
+        close_file(file); // not handed out
         return VX_ERR_NOT_IMAGE;
     }
 

@@ -14,13 +14,11 @@
 #include <vantix/image_types.h>
 
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/jpeg_segments.hpp"
 
 namespace {
 
-constexpr std::uint16_t marker_sos = 0xFFDA;
-constexpr std::uint16_t marker_app1 = 0xFFE1;
-constexpr std::uint16_t marker_app2 = 0xFFE2;
-constexpr std::uint16_t marker_app13 = 0xFFED;
+using namespace vx::jpeg;
 
 // The MRW header is read in one piece of at most this many bytes.
 constexpr std::uint32_t mrw_work_size = 2048;
@@ -56,10 +54,18 @@ bool examine_app2(MFILE *handle, std::int32_t field, std::uint16_t length, block
     return mfseek(handle, field + 2, SEEK_SET) == 0;
 }
 
+// The offset of the length field just read: 2 bytes back. Negative when the
+// offset can't be told (get_file_offset has said so).
+std::int32_t length_field_offset(MFILE *handle) {
+    const std::int32_t here = get_file_offset(handle);
+    return here < 0 ? here : here - 2;
+}
+
 int walk_jpeg_markers(MFILE *handle, block_locations &found) {
     if (mfseek(handle, 2, SEEK_SET) != 0) return VX_ERR_SEEK;
     std::uint16_t marker = 0;
-    bool marker_short = read_u16(handle, &marker, 1) != 0;
+    std::uint32_t marker_size = 0;
+    bool marker_short = !read_marker(handle, marker, marker_size);
     // Every marker but SOS is taken to be followed by a length. The next
     // marker is read at field + length, at least 2 bytes past this one, so
     // every pass moves forward even for length values 0 and 1.
@@ -67,22 +73,25 @@ int walk_jpeg_markers(MFILE *handle, block_locations &found) {
         if (marker_short) return VX_ERR_END_OF_DATA;
         if (all_found(found)) return 0;
         std::uint16_t length = 0;
-        if (read_u16(handle, &length, 1) != 0) return VX_ERR_END_OF_DATA;
+        if (!read_segment_length(handle, length)) return VX_ERR_END_OF_DATA;
 
+        const bool recorded = marker == marker_app2 || marker == marker_app13 ||
+                              (marker == marker_app1 && found.exif_offset == 0);
+        // A place that can't be told would be recorded as a wrong offset.
+        const std::int32_t field = recorded ? length_field_offset(handle) : 0;
+        if (field < 0) return VX_ERR_SEEK;
         if (marker == marker_app2) {
-            const std::int32_t field = get_file_offset(handle) - 2;
             if (!examine_app2(handle, field, length, found)) return VX_ERR_SEEK;
         } else if (marker == marker_app13) {
-            found.app13_offset = static_cast<std::uint32_t>(get_file_offset(handle) - 2);
+            found.app13_offset = static_cast<std::uint32_t>(field);
             found.app13_length = length;
         } else if (marker == marker_app1 && found.exif_offset == 0) {
-            found.exif_offset = static_cast<std::uint32_t>(get_file_offset(handle) - 2);
+            found.exif_offset = static_cast<std::uint32_t>(field);
             found.exif_length = length;
         }
 
-        if (mfseek(handle, static_cast<std::int32_t>(length) - 2, SEEK_CUR) != 0)
-            return VX_ERR_SEEK;
-        marker_short = read_u16(handle, &marker, 1) != 0;
+        if (!skip_segment_rest(handle, length)) return VX_ERR_SEEK;
+        marker_short = !read_marker(handle, marker, marker_size);
     }
     const bool any = found.exif_offset != 0 || found.fpxr_offset != 0 || found.app13_offset != 0;
     return any ? VX_OK : VX_ERR_NO_EXIF;
@@ -112,7 +121,7 @@ int read_mrw_header(MFILE *handle, block_locations &found) {
     }
     buffer_reader reader;
     buf_init(&reader, handle, work.bytes, static_cast<std::uint32_t>(got), 0);
-    reader.byte_order_mm = 1;
+    reader.byte_order_mm = VX_BYTE_ORDER_MM;
     std::uint32_t offset = 0, length = 0;
     if (find_mrw_exif(&reader, &offset, &length) != 0) return VX_ERR_NO_EXIF;
     found.exif_offset = offset;

@@ -24,7 +24,10 @@ int match_bytes_here(MFILE *handle, const void *bytes, uint32_t n) {
     const std::int32_t here = get_file_offset(handle);
     std::array<unsigned char, match_capacity> found{};
     std::uint32_t got = 0;
-    read_at_offset(handle, n, here, found.data(), &got);
+    // The count tells all: any failure leaves it short of n, which is no match.
+    [[maybe_unused]] const int read = read_at_offset(handle, n, here, found.data(), &got);
+    // Putting the position back is the caller's convenience; its failure
+    // changes no result.
     mfseek(handle, here, SEEK_SET);
     return got == n && (n == 0 || std::memcmp(found.data(), bytes, n) == 0);
 }

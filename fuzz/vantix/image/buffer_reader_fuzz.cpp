@@ -42,7 +42,7 @@ void check(bool condition) {
 void drive(const std::vector<uint8_t> &ops, const std::vector<uint8_t> &buffer) {
     buffer_reader reader;
     buf_init(&reader, nullptr, buffer.data(), static_cast<uint32_t>(buffer.size()), 1000);
-    reader.byte_order_mm = 1;
+    reader.byte_order_mm = VX_BYTE_ORDER_MM;
     const int64_t length = static_cast<int64_t>(buffer.size());
     int64_t at = 0; // the reader's position as the rules give it
     uint32_t errors = 0;
@@ -98,11 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     buffer_reader reader;
     buf_init(&reader, nullptr, input.buffer.data(), static_cast<uint32_t>(input.buffer.size()), 0);
-    reader.byte_order_mm = 1;
+    reader.byte_order_mm = VX_BYTE_ORDER_MM;
     identify_image_type(&reader);
 
     buf_init(&reader, nullptr, input.buffer.data(), static_cast<uint32_t>(input.buffer.size()), 0);
-    reader.byte_order_mm = 1;
+    reader.byte_order_mm = VX_BYTE_ORDER_MM;
     uint32_t offset = 0, length = 0;
     if (find_mrw_exif(&reader, &offset, &length) == 0 && offset > input.buffer.size())
         __builtin_trap();

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::vector<uint8_t> head(data, data + (size < 50 ? size : 50));
         buffer_reader reader;
         buf_init(&reader, f.source, head.data(), static_cast<uint32_t>(head.size()), 0);
-        reader.byte_order_mm = 1;
+        reader.byte_order_mm = VX_BYTE_ORDER_MM;
         const uint16_t type = identify_image_type(&reader);
         if (type > IFT_UNKNOWN || type == IFT_WAVE) __builtin_trap();
 

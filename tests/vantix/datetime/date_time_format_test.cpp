@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <vantix/errors.h>
 #include <vantix/datetime.h>
 
 #include "support/global_state.hpp"
@@ -14,7 +15,7 @@ namespace {
 exif_date_time parsed(const char *text, int requirement) {
     vxtest::clear_global_options();
     exif_date_time record;
-    EXPECT_EQ(parse_date_time(text, &record, requirement), 0) << text;
+    EXPECT_EQ(parse_date_time(text, &record, requirement), VX_OK) << text;
     return record;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <vantix/errors.h>
 #include <vantix/datetime.h>
 #include <vantix/settings.h>
 
@@ -55,13 +56,13 @@ TEST_F(DateTimeSteps, UnknownRequirementIsReportedAndFindsNothing) {
 
     exif_date_time record;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(parse_date_time("2005-07-14", &record, -1), 18);
+    EXPECT_EQ(parse_date_time("2005-07-14", &record, -1), VX_ERR_DATE_FORMAT);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Internal Error: Unknown date/time requirement -1\n");
 
     // Also for a text that is no date: the requirement is looked at first.
     testing::internal::CaptureStderr();
-    EXPECT_EQ(parse_date_time("no date\t", &record, 7), 18);
+    EXPECT_EQ(parse_date_time("no date\t", &record, 7), VX_ERR_DATE_FORMAT);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Internal Error: Unknown date/time requirement 7\n");
 }
@@ -71,16 +72,16 @@ TEST_F(DateTimeSteps, QuietSilencesTheUnknownRequirementButNotItsResult) {
     exif_date_time record;
     testing::internal::CaptureStderr();
     EXPECT_EQ(find_date_time_layout("9999-99-99", 3), -1);
-    EXPECT_EQ(parse_date_time("2005-07-14", &record, 3), 18);
+    EXPECT_EQ(parse_date_time("2005-07-14", &record, 3), VX_ERR_DATE_FORMAT);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(DateTimeSteps, OrdinaryFailuresPrintNothing) {
     exif_date_time record;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(parse_date_time("2005-13-01", &record, DTR_DATE), 18);
-    EXPECT_EQ(parse_date_time("10:30", &record, DTR_DATE_TIME), 51);
-    EXPECT_EQ(parse_date_time("2005-Foo-01", &record, DTR_DATE), 18);
+    EXPECT_EQ(parse_date_time("2005-13-01", &record, DTR_DATE), VX_ERR_DATE_FORMAT);
+    EXPECT_EQ(parse_date_time("10:30", &record, DTR_DATE_TIME), VX_ERR_TIME_FOR_DATE);
+    EXPECT_EQ(parse_date_time("2005-Foo-01", &record, DTR_DATE), VX_ERR_DATE_FORMAT);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -88,7 +89,7 @@ TEST_F(DateTimeSteps, OrdinaryFailuresPrintNothing) {
 
 TEST_F(DateTimeSteps, UnknownMonthNameFailsButTheTimeIsStillRead) {
     exif_date_time r;
-    EXPECT_EQ(extract_date_time_fields("2005-Foo-14 10:30", 3, &r), 18);
+    EXPECT_EQ(extract_date_time_fields("2005-Foo-14 10:30", 3, &r), VX_ERR_DATE_FORMAT);
     EXPECT_EQ(r.month, -1);
     EXPECT_STREQ(r.month_text, "");
     EXPECT_STREQ(r.month_name_text, "Foo");
@@ -102,7 +103,7 @@ TEST_F(DateTimeSteps, UnknownMonthNameFailsButTheTimeIsStillRead) {
 TEST_F(DateTimeSteps, ExtractionResetsTheRecordFirst) {
     exif_date_time r;
     std::memset(&r, 'z', sizeof r);
-    ASSERT_EQ(extract_date_time_fields("10:30", 33, &r), 0);
+    ASSERT_EQ(extract_date_time_fields("10:30", 33, &r), VX_OK);
     EXPECT_EQ(r.year, -1);
     EXPECT_STREQ(r.year_text, "");
     EXPECT_EQ(r.year2, -1);
@@ -122,15 +123,15 @@ TEST_F(DateTimeSteps, ExtractionNeverReadsPastAShortText) {
         std::vector<char> copy(text.size() + 1, '\0');
         std::copy(text.begin(), text.end(), copy.begin());
         exif_date_time r;
-        EXPECT_EQ(extract_date_time_fields(copy.data(), 0, &r), 18) << text;
+        EXPECT_EQ(extract_date_time_fields(copy.data(), 0, &r), VX_ERR_DATE_FORMAT) << text;
         EXPECT_EQ(r.year, -1);
     }
 }
 
 TEST_F(DateTimeSteps, ExtractionRefusesRowsOutsideTheTable) {
     exif_date_time r;
-    EXPECT_EQ(extract_date_time_fields("2005-07-14", -1, &r), 18);
-    EXPECT_EQ(extract_date_time_fields("2005-07-14", 44, &r), 18);
+    EXPECT_EQ(extract_date_time_fields("2005-07-14", -1, &r), VX_ERR_DATE_FORMAT);
+    EXPECT_EQ(extract_date_time_fields("2005-07-14", 44, &r), VX_ERR_DATE_FORMAT);
     EXPECT_EQ(r.zone, DT_NO_ZONE);
 }
 
@@ -170,14 +171,14 @@ TEST_F(DateTimeSteps, ChecksOnlyThePresentParts) {
     exif_date_time r = nothing();
     r.month = 99;  // ignored: no date
     r.minute = 99; // ignored: no time
-    EXPECT_EQ(check_date_time(&r), 0);
+    EXPECT_EQ(check_date_time(&r), VX_OK);
 
     r = nothing();
     r.hour = 10;
     r.minute = 30;
-    EXPECT_EQ(check_date_time(&r), 0); // absent second passes
+    EXPECT_EQ(check_date_time(&r), VX_OK); // absent second passes
     r.second = 60;
-    EXPECT_EQ(check_date_time(&r), 18);
+    EXPECT_EQ(check_date_time(&r), VX_ERR_DATE_FORMAT);
 }
 
 TEST_F(DateTimeSteps, HasNoLowerBoundsExceptForAMonthWithoutARow) {
@@ -185,12 +186,12 @@ TEST_F(DateTimeSteps, HasNoLowerBoundsExceptForAMonthWithoutARow) {
     r.hour = -5;
     r.minute = -5;
     r.zone = -1200;
-    EXPECT_EQ(check_date_time(&r), 0);
+    EXPECT_EQ(check_date_time(&r), VX_OK);
     r.zone = -1201;
-    EXPECT_EQ(check_date_time(&r), 18);
+    EXPECT_EQ(check_date_time(&r), VX_ERR_DATE_FORMAT);
 
     r = date(-1, 5, -1, -7);
-    EXPECT_EQ(check_date_time(&r), 18);
+    EXPECT_EQ(check_date_time(&r), VX_ERR_DATE_FORMAT);
 }
 
 // ---- swap --------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/settings.h>
 
@@ -32,13 +33,13 @@ class BlockTransfers : public testing::Test {
 };
 
 TEST_F(BlockTransfers, ReadWithinTheData) {
-    EXPECT_EQ(read_at_offset(handle, 4, 3, out.data(), &got), 0);
+    EXPECT_EQ(read_at_offset(handle, 4, 3, out.data(), &got), VX_OK);
     EXPECT_EQ(got, 4u);
     EXPECT_EQ(std::string(out.data(), 4), "3456");
 }
 
 TEST_F(BlockTransfers, ShortReadReportsTheBytesItGot) {
-    EXPECT_EQ(read_at_offset(handle, 8, 7, out.data(), &got), 8);
+    EXPECT_EQ(read_at_offset(handle, 8, 7, out.data(), &got), VX_ERR_END_OF_DATA);
     EXPECT_EQ(got, 3u);
     EXPECT_EQ(std::string(out.data(), 3), "789");
     EXPECT_EQ(mftell(handle), 10); // just after the bytes transferred
@@ -46,20 +47,20 @@ TEST_F(BlockTransfers, ShortReadReportsTheBytesItGot) {
 
 TEST_F(BlockTransfers, ReadAtARefusedOffsetIsASeekFailure) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(read_at_offset(handle, 1, 12, out.data(), &got), 10);
+    EXPECT_EQ(read_at_offset(handle, 1, 12, out.data(), &got), VX_ERR_SEEK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Internal Error: Attempt to seek past end of memfile (SEEK_SET 12)\n");
     EXPECT_EQ(got, 777u); // not set
 }
 
 TEST_F(BlockTransfers, ReadOfNothingSucceeds) {
-    EXPECT_EQ(read_at_offset(handle, 0, 9, out.data(), &got), 0);
+    EXPECT_EQ(read_at_offset(handle, 0, 9, out.data(), &got), VX_OK);
     EXPECT_EQ(got, 0u);
 }
 
 TEST_F(BlockTransfers, WriteAtAnOffset) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 4), 0);
+    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 4), VX_OK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(contents(), "0123AB6789");
     EXPECT_EQ(mftell(handle), 6);
@@ -67,7 +68,7 @@ TEST_F(BlockTransfers, WriteAtAnOffset) {
 
 TEST_F(BlockTransfers, WriteAtARefusedOffsetReportsBothLayers) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, -3), 10);
+    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, -3), VX_ERR_SEEK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Internal Error: Attempt to seek before start of memfile (SEEK_SET -3)\n"
               "Error: Seek failed for file write mem: Invalid argument\n");
@@ -75,7 +76,7 @@ TEST_F(BlockTransfers, WriteAtARefusedOffsetReportsBothLayers) {
 
 TEST_F(BlockTransfers, WritePastTheEndOfTheBufferFails) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(write_at_offset(handle, "mem", "ABCD", 4, 8), 12);
+    EXPECT_EQ(write_at_offset(handle, "mem", "ABCD", 4, 8), VX_ERR_WRITE);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Write failed for mem at offset 8: No space left on device\n");
     EXPECT_EQ(contents(), "0123456789"); // no partial element
@@ -83,7 +84,7 @@ TEST_F(BlockTransfers, WritePastTheEndOfTheBufferFails) {
 
 TEST_F(BlockTransfers, WriteOfNothingFails) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 0, 2), 12);
+    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 0, 2), VX_ERR_WRITE);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Write failed for mem at offset 2: Invalid argument\n");
 }
@@ -91,9 +92,9 @@ TEST_F(BlockTransfers, WriteOfNothingFails) {
 TEST_F(BlockTransfers, QuietSilencesMessagesButNotResults) {
     global_options.quiet = 1;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 10), 10);
-    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 9), 12);
-    EXPECT_EQ(read_at_offset(handle, 1, 10, out.data(), &got), 10);
+    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 10), VX_ERR_SEEK);
+    EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 9), VX_ERR_WRITE);
+    EXPECT_EQ(read_at_offset(handle, 1, 10, out.data(), &got), VX_ERR_SEEK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -102,12 +103,12 @@ using BlockTransfersOnFiles = vxtest::ten_byte_file;
 TEST_F(BlockTransfersOnFiles, ReadAndWriteAtOffsets) {
     MFILE *handle = mfopen(path.c_str(), "rb+");
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(write_at_offset(handle, "data.bin", "XYZ", 3, 12), 0); // past the end: a gap
+    EXPECT_EQ(write_at_offset(handle, "data.bin", "XYZ", 3, 12), VX_OK); // past the end: a gap
     std::array<char, 6> out{};
     uint32_t got = 0;
-    EXPECT_EQ(read_at_offset(handle, 6, 9, out.data(), &got), 0);
+    EXPECT_EQ(read_at_offset(handle, 6, 9, out.data(), &got), VX_OK);
     EXPECT_EQ(std::string(out.data(), 6), std::string("9\0\0XYZ", 6));
-    EXPECT_EQ(read_at_offset(handle, 6, 13, out.data(), &got), 8);
+    EXPECT_EQ(read_at_offset(handle, 6, 13, out.data(), &got), VX_ERR_END_OF_DATA);
     EXPECT_EQ(got, 2u);
     mfclose(handle);
 }
@@ -118,7 +119,7 @@ TEST_F(BlockTransfersOnFiles, ReadErrorOfTheSystemIsReported) {
     std::array<char, 4> out{};
     uint32_t got = 9;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(read_at_offset(handle, 4, 0, out.data(), &got), 11);
+    EXPECT_EQ(read_at_offset(handle, 4, 0, out.data(), &got), VX_ERR_READ);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Can't read file: Bad file descriptor\n");
     EXPECT_EQ(got, 0u);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/settings.h>
 
@@ -45,7 +46,7 @@ TEST_F(CopyFileData, FileToFileToTheEndByteForByte) {
     MFILE *source = mfopen(dir.file("in").c_str(), "rb");
     MFILE *destination = mfopen(dir.file("out").c_str(), "wb+");
     ASSERT_TRUE(source && destination);
-    EXPECT_EQ(copy_file_data(source, destination, 0), 0);
+    EXPECT_EQ(copy_file_data(source, destination, 0), VX_OK);
     EXPECT_EQ(mftell(source), 600000);
     EXPECT_EQ(mfclose(source), 0);
     EXPECT_EQ(mfclose(destination), 0);
@@ -58,7 +59,7 @@ TEST_F(CopyFileData, MemoryToMemoryWithACountByteForByte) {
     std::string out(600000, '\0');
     MFILE *source = memory_file(in, in.size());
     MFILE *destination = memory_file(out, 0);
-    EXPECT_EQ(copy_file_data(source, destination, 600000), 0);
+    EXPECT_EQ(copy_file_data(source, destination, 600000), VX_OK);
     EXPECT_EQ(length_of(destination), 600000);
     EXPECT_TRUE(out == data);
     mfclose(source);
@@ -72,7 +73,7 @@ TEST_F(CopyFileData, CopiesBetweenTheCurrentPositions) {
     MFILE *destination = memory_file(out, 100);
     ASSERT_EQ(mfseek(source, 500, SEEK_SET), 0);
     ASSERT_EQ(mfseek(destination, 10, SEEK_SET), 0);
-    EXPECT_EQ(copy_file_data(source, destination, 50), 0);
+    EXPECT_EQ(copy_file_data(source, destination, 50), VX_OK);
     EXPECT_EQ(out.substr(0, 10), std::string(10, '-'));
     EXPECT_EQ(out.substr(10, 50), in.substr(500, 50));
     EXPECT_EQ(out.substr(60), std::string(40, '-'));
@@ -86,7 +87,7 @@ TEST_F(CopyFileData, ShortSourceWithACountWritesNothingOfThatPass) {
     std::string out(200, '\0');
     MFILE *source = memory_file(in, in.size());
     MFILE *destination = memory_file(out, 0);
-    EXPECT_EQ(copy_file_data(source, destination, 100), 8);
+    EXPECT_EQ(copy_file_data(source, destination, 100), VX_ERR_END_OF_DATA);
     EXPECT_EQ(length_of(destination), 0);
     mfclose(source);
     mfclose(destination);
@@ -97,7 +98,7 @@ TEST_F(CopyFileData, ShortSourceKeepsTheWholePassesBeforeIt) {
     std::string out(300000, '\0');
     MFILE *source = memory_file(in, in.size());
     MFILE *destination = memory_file(out, 0);
-    EXPECT_EQ(copy_file_data(source, destination, 300000), 8);
+    EXPECT_EQ(copy_file_data(source, destination, 300000), VX_ERR_END_OF_DATA);
     EXPECT_EQ(length_of(destination), static_cast<int32_t>(pass));
     EXPECT_TRUE(out.substr(0, pass) == in.substr(0, pass));
     mfclose(source);
@@ -150,7 +151,7 @@ TEST_F(CopyFileData, CopyToTheEndOfAnEmptySourceSucceeds) {
     std::string out(1, '\0');
     MFILE *source = memory_file(in, 0);
     MFILE *destination = memory_file(out, 0);
-    EXPECT_EQ(copy_file_data(source, destination, 0), 0);
+    EXPECT_EQ(copy_file_data(source, destination, 0), VX_OK);
     EXPECT_EQ(length_of(destination), 0);
     mfclose(source);
     mfclose(destination);
@@ -162,13 +163,13 @@ TEST_F(CopyFileData, FailedWriteReportsTheSystemError) {
     MFILE *destination = mfopen("/dev/null", "rb"); // not writable
     ASSERT_NE(destination, nullptr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(copy_file_data(source, destination, 0), 12);
+    EXPECT_EQ(copy_file_data(source, destination, 0), VX_ERR_WRITE);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Can't write to file: Bad file descriptor\n");
     global_options.quiet = 1;
     ASSERT_EQ(mfseek(source, 0, SEEK_SET), 0);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(copy_file_data(source, destination, 10), 12);
+    EXPECT_EQ(copy_file_data(source, destination, 10), VX_ERR_WRITE);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     mfclose(source);
     mfclose(destination);
@@ -184,7 +185,7 @@ TEST_F(CopyFileData, EmptyLastPassStillReportsAnErrorOfTheDestination) {
     ASSERT_NE(destination, nullptr);
     ASSERT_EQ(mfwrite("x", 1, 1, destination), 0u); // sets the stream's error indicator
     testing::internal::CaptureStderr();
-    EXPECT_EQ(copy_file_data(source, destination, 0), 12);
+    EXPECT_EQ(copy_file_data(source, destination, 0), VX_ERR_WRITE);
     EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Error: Can't write to file: ", 0), 0u);
     mfclose(source);
     mfclose(destination);
@@ -205,7 +206,7 @@ TEST_F(CopyFileData, CopyingToTheEndStopsAt2147483647Bytes) {
     ASSERT_TRUE(source && destination);
     std::fclose(destination->fp);
     destination->fp = counter;
-    EXPECT_EQ(copy_file_data(source, destination, 0), 0);
+    EXPECT_EQ(copy_file_data(source, destination, 0), VX_OK);
     EXPECT_EQ(mfclose(destination), 0);
     EXPECT_EQ(written, 2147483647u);
     mfclose(source);

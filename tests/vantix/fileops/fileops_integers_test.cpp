@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/settings.h>
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr uint8_t mm = 1; // most significant byte first
-constexpr uint8_t ii = 0; // least significant byte first
+constexpr uint8_t mm = VX_BYTE_ORDER_MM;
+constexpr uint8_t ii = VX_BYTE_ORDER_II;
 
 class IntegerTransfers : public testing::Test {
   protected:
@@ -36,27 +37,27 @@ TEST_F(IntegerTransfers, ReadsAssembleInTheFlaggedOrder) {
     open(8, 8);
     uint16_t v16 = 0;
     uint32_t v32 = 0;
-    EXPECT_EQ(read_u16(handle, &v16, mm), 0);
+    EXPECT_EQ(read_u16(handle, &v16, mm), VX_OK);
     EXPECT_EQ(v16, 0x1234);
-    EXPECT_EQ(read_u16(handle, &v16, ii), 0);
+    EXPECT_EQ(read_u16(handle, &v16, ii), VX_OK);
     EXPECT_EQ(v16, 0x7856);
-    EXPECT_EQ(read_u32_at(handle, 0, mm, &v32), 0);
+    EXPECT_EQ(read_u32_at(handle, 0, mm, &v32), VX_OK);
     EXPECT_EQ(v32, 0x12345678u);
-    EXPECT_EQ(read_u32(handle, &v32, ii), 0);
+    EXPECT_EQ(read_u32(handle, &v32, ii), VX_OK);
     EXPECT_EQ(v32, 0xF0DEBC9Au);
-    EXPECT_EQ(read_u16_at(handle, 0, 7, &v16), 0); // any nonzero flag is "MM"
+    EXPECT_EQ(read_u16_at(handle, 0, 7, &v16), VX_OK); // any nonzero flag is "MM"
     EXPECT_EQ(v16, 0x1234);
 }
 
 TEST_F(IntegerTransfers, WritesLayOutInTheFlaggedOrder) {
     open(8, 0);
-    EXPECT_EQ(write_u16(handle, 0x1234, mm), 0);
-    EXPECT_EQ(write_u16(handle, 0x1234, ii), 0);
+    EXPECT_EQ(write_u16(handle, 0x1234, mm), VX_OK);
+    EXPECT_EQ(write_u16(handle, 0x1234, ii), VX_OK);
     EXPECT_EQ(bytes(4), "\x12\x34\x34\x12");
-    EXPECT_EQ(write_u32_at(handle, 0, mm, 0xA1B2C3D4), 0);
-    EXPECT_EQ(write_u32(handle, 0xA1B2C3D4, ii), 0);
+    EXPECT_EQ(write_u32_at(handle, 0, mm, 0xA1B2C3D4), VX_OK);
+    EXPECT_EQ(write_u32(handle, 0xA1B2C3D4, ii), VX_OK);
     EXPECT_EQ(bytes(8), "\xA1\xB2\xC3\xD4\xD4\xC3\xB2\xA1");
-    EXPECT_EQ(write_u16_at(handle, 2, ii, 0xBEEF), 0);
+    EXPECT_EQ(write_u16_at(handle, 2, ii, 0xBEEF), VX_OK);
     EXPECT_EQ(bytes(4), "\xA1\xB2\xEF\xBE");
     EXPECT_EQ(mftell(handle), 4);
 }
@@ -66,9 +67,9 @@ TEST_F(IntegerTransfers, ShortReadsLeaveTheValueAndPrintNothing) {
     uint16_t v16 = 0xAAAA;
     uint32_t v32 = 0xAAAAAAAA;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(read_u32(handle, &v32, mm), 8);
+    EXPECT_EQ(read_u32(handle, &v32, mm), VX_ERR_END_OF_DATA);
     EXPECT_EQ(v32, 0xAAAAAAAAu);
-    EXPECT_EQ(read_u16(handle, &v16, mm), 8);
+    EXPECT_EQ(read_u16(handle, &v16, mm), VX_ERR_END_OF_DATA);
     EXPECT_EQ(v16, 0xAAAA);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(mftell(handle), 3); // just after the bytes transferred
@@ -78,19 +79,19 @@ TEST_F(IntegerTransfers, ShortWritesKeepTheirOwnMessages) {
     open(8, 8);
     ASSERT_EQ(mfseek(handle, 7, SEEK_SET), 0);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(write_u16(handle, 0x1234, mm), 12);
+    EXPECT_EQ(write_u16(handle, 0x1234, mm), VX_ERR_WRITE);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Data truncated in file write\n");
     EXPECT_EQ(mftell(handle), 8); // just after the one byte that fitted
     ASSERT_EQ(mfseek(handle, 5, SEEK_SET), 0);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(write_u32(handle, 0x12345678, mm), 12);
+    EXPECT_EQ(write_u32(handle, 0x12345678, mm), VX_ERR_WRITE);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Data truncated if file write\n");
     EXPECT_EQ(mftell(handle), 8);
 
     global_options.quiet = 1;
     ASSERT_EQ(mfseek(handle, 7, SEEK_SET), 0);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(write_u16(handle, 0x1234, mm), 12);
+    EXPECT_EQ(write_u16(handle, 0x1234, mm), VX_ERR_WRITE);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -99,15 +100,15 @@ TEST_F(IntegerTransfers, PositionedFormsReportEveryFailureAsASeekFailure) {
     global_options.quiet = 1;
     uint16_t v16 = 0;
     uint32_t v32 = 0;
-    EXPECT_EQ(read_u16_at(handle, 8, mm, &v16), 10);  // refused seek
-    EXPECT_EQ(read_u16_at(handle, 5, mm, &v16), 10);  // short read
-    EXPECT_EQ(read_u32_at(handle, -1, mm, &v32), 10); // refused seek
-    EXPECT_EQ(read_u32_at(handle, 3, mm, &v32), 10);  // short read
-    EXPECT_EQ(write_u16_at(handle, 8, mm, 1), 10);    // refused seek
-    EXPECT_EQ(write_u16_at(handle, 7, mm, 1), 10);    // short write
-    EXPECT_EQ(write_u32_at(handle, 100, mm, 1), 10);  // refused seek
-    EXPECT_EQ(write_u32_at(handle, 6, mm, 1), 10);    // short write
-    EXPECT_EQ(read_u32_at(handle, 2, ii, &v32), 0);
+    EXPECT_EQ(read_u16_at(handle, 8, mm, &v16), VX_ERR_SEEK);  // refused seek
+    EXPECT_EQ(read_u16_at(handle, 5, mm, &v16), VX_ERR_SEEK);  // short read
+    EXPECT_EQ(read_u32_at(handle, -1, mm, &v32), VX_ERR_SEEK); // refused seek
+    EXPECT_EQ(read_u32_at(handle, 3, mm, &v32), VX_ERR_SEEK);  // short read
+    EXPECT_EQ(write_u16_at(handle, 8, mm, 1), VX_ERR_SEEK);    // refused seek
+    EXPECT_EQ(write_u16_at(handle, 7, mm, 1), VX_ERR_SEEK);    // short write
+    EXPECT_EQ(write_u32_at(handle, 100, mm, 1), VX_ERR_SEEK);  // refused seek
+    EXPECT_EQ(write_u32_at(handle, 6, mm, 1), VX_ERR_SEEK);    // short write
+    EXPECT_EQ(read_u32_at(handle, 2, ii, &v32), VX_OK);
 }
 
 } // namespace

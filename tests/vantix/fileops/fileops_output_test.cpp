@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/image_types.h>
 #include <vantix/settings.h>
@@ -20,7 +21,7 @@ class OutputFiles : public vxtest::fresh_settings {
 TEST_F(OutputFiles, JpegStartsWithTheStartOfImageMarker) {
     MFILE *handle = nullptr;
     const std::string path = dir.file("out.jpg");
-    EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), 0);
+    EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), VX_OK);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(mftell(handle), 2);
     close_file(handle);
@@ -31,7 +32,7 @@ TEST_F(OutputFiles, OtherTypesStartEmptyAndReplaceAnOldFile) {
     const std::string path = dir.file("out.tif");
     vxtest::write_file(path, "old contents");
     MFILE *handle = nullptr;
-    EXPECT_EQ(create_output_file(path.c_str(), IFT_TIFF, &handle), 0);
+    EXPECT_EQ(create_output_file(path.c_str(), IFT_TIFF, &handle), VX_OK);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(mfwrite("ab", 1, 2, handle), 2u);
     ASSERT_EQ(mfseek(handle, 0, SEEK_SET), 0);
@@ -46,14 +47,14 @@ TEST_F(OutputFiles, UncreatableFileIsReported) {
     MFILE *const before = handle;
     const std::string path = dir.file("missing/out.jpg");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), 1);
+    EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), VX_ERR_OPEN);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Can't open file " + path + ": No such file or directory\n");
     EXPECT_EQ(handle, before);
 
     global_options.quiet = 1;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), 1);
+    EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), VX_ERR_OPEN);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 

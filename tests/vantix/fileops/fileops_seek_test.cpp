@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/image_types.h>
 #include <vantix/settings.h>
@@ -28,13 +29,13 @@ class Positioning : public testing::Test {
 
 TEST_F(Positioning, FileSeekGoesFromTheStart) {
     ASSERT_EQ(mfseek(handle, 5, SEEK_SET), 0);
-    EXPECT_EQ(file_seek(handle, 3), 0);
+    EXPECT_EQ(file_seek(handle, 3), VX_OK);
     EXPECT_EQ(mftell(handle), 3);
 }
 
 TEST_F(Positioning, FileSeekFailureIsCode10WithoutAMessageOfItsOwn) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(file_seek(handle, 10), 10);
+    EXPECT_EQ(file_seek(handle, 10), VX_ERR_SEEK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Internal Error: Attempt to seek past end of memfile (SEEK_SET 10)\n");
     EXPECT_EQ(mftell(handle), 0);
@@ -62,7 +63,7 @@ TEST_F(Positioning, UntellableOffsetIsReported) {
 
 TEST_F(Positioning, FirstMarkOfAJpegFileIsAtOffset2) {
     ASSERT_EQ(mfseek(handle, 5, SEEK_SET), 0);
-    EXPECT_EQ(seek_to_first_mark(handle, IFT_JPEG), 0);
+    EXPECT_EQ(seek_to_first_mark(handle, IFT_JPEG), VX_OK);
     EXPECT_EQ(mftell(handle), 2);
 }
 
@@ -70,15 +71,20 @@ TEST_F(Positioning, FirstMarkSeekCanFail) {
     std::array<unsigned char, 2> tiny{0xFF, 0xD8};
     MFILE *short_file = mfopen_memfile(tiny.data(), 2, 2);
     global_options.quiet = 1;
-    EXPECT_EQ(seek_to_first_mark(short_file, IFT_JPEG), 10);
+    EXPECT_EQ(seek_to_first_mark(short_file, IFT_JPEG), VX_ERR_SEEK);
     mfclose(short_file);
 }
 
 using PositioningDeathTest = Positioning;
 
+// For these types the call stops the process; only the stop is looked at.
+void stop_at_first_mark(MFILE *handle, uint16_t type) {
+    [[maybe_unused]] const int never_returned = seek_to_first_mark(handle, type);
+}
+
 TEST_F(PositioningDeathTest, FirstMarkOfAnyOtherTypeStopsWithStatus255) {
     for (const int type : {0, 1, 3, 4, 7, 8, 300}) {
-        EXPECT_EXIT(seek_to_first_mark(handle, static_cast<uint16_t>(type)),
+        EXPECT_EXIT(stop_at_first_mark(handle, static_cast<uint16_t>(type)),
                     testing::ExitedWithCode(255),
                     "^Internal Error: Unexpected file type " + std::to_string(type) +
                         " in seek_to_first_mark\n$");
@@ -87,7 +93,7 @@ TEST_F(PositioningDeathTest, FirstMarkOfAnyOtherTypeStopsWithStatus255) {
 
 TEST_F(PositioningDeathTest, FirstMarkStopsSilentlyUnderQuiet) {
     global_options.quiet = 1;
-    EXPECT_EXIT(seek_to_first_mark(handle, IFT_TIFF), testing::ExitedWithCode(255), "^$");
+    EXPECT_EXIT(stop_at_first_mark(handle, IFT_TIFF), testing::ExitedWithCode(255), "^$");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <vantix/errors.h>
 #include <vantix/image_blocks.h>
 #include <vantix/image_types.h>
 #include <vantix/settings.h>
@@ -39,7 +40,7 @@ class ExtractAudioStream : public vxtest::fresh_settings {
 TEST_F(ExtractAudioStream, StartingAtSosWritesNothing) {
     const jpeg file = jpeg().app1().sos();
     const auto got = extract(file.bytes, 0, static_cast<int32_t>(file.at[1]));
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_TRUE(got.written.empty());
 }
 
@@ -54,7 +55,7 @@ TEST_F(ExtractAudioStream, LaterChunksOfTheStreamAreCopiedInFileOrder) {
                           .fpxr_chunk(3, 130000, third)
                           .sos();
     const auto got = extract(file.bytes, 3, static_cast<int32_t>(file.at[0]));
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.written, join({second, third}));
     EXPECT_EQ(got.messages, "");
 
@@ -75,7 +76,7 @@ TEST_F(ExtractAudioStream, FirstChunkThenTheRestIsTheWholeStream) {
                           .sos();
     vxtest::memory_file source(file.bytes);
     block_locations found;
-    ASSERT_EQ(locate_image_blocks(source, IFT_JPEG, &found), 0);
+    ASSERT_EQ(locate_image_blocks(source, IFT_JPEG, &found), VX_OK);
     auto destination = vxtest::memory_file::with_room(1000);
     ASSERT_EQ(copy_region(source, static_cast<int32_t>(found.audio_offset), destination, -1,
                           found.audio_length),
@@ -94,7 +95,7 @@ TEST_F(ExtractAudioStream, ChunksWithoutDataOrNotAboveZeroAreNotCopied) {
                           .fpxr_chunk(1, 20, pattern(5, 0x70))
                           .sos();
     const auto got = extract(file.bytes, 1, 2);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.written, pattern(5, 0x70));
 }
 
@@ -106,7 +107,7 @@ TEST_F(ExtractAudioStream, SegmentsShorterThanTheirHeaderCopyNothing) {
                           .segment(0xFFE2, bytes(header.begin(), header.begin() + 12))
                           .sos();
     const auto got = extract(file.bytes, 1, 2);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_TRUE(got.written.empty());
 }
 
@@ -123,19 +124,35 @@ TEST_F(ExtractAudioStream, OtherSegmentsAreSteppedOver) {
                           .fpxr_chunk(6, 1, pattern(9))
                           .sos();
     const auto got = extract(file.bytes, 6, 2);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.written, pattern(9));
 }
 
-TEST_F(ExtractAudioStream, SourceEndingBeforeSosIs10) {
+TEST_F(ExtractAudioStream, FillBytesBeforeAMarkerAreSteppedOver) {
+    const bytes second = pattern(60, 0x40), third = pattern(70, 0x90);
+    const jpeg file = jpeg()
+                          .fpxr_first_chunk(3, riff_wave(pattern(50)))
+                          .fpxr_chunk(3, 65000, second)
+                          .fpxr_chunk(3, 130000, third)
+                          .sos();
+    // FF FF FF before the second chunk's marker and before SOS.
+    bytes filled = file.bytes;
+    filled.insert(filled.begin() + static_cast<std::ptrdiff_t>(file.at[3]), 3, 0xFF);
+    filled.insert(filled.begin() + static_cast<std::ptrdiff_t>(file.at[1]), 3, 0xFF);
+    const auto got = extract(filled, 3, static_cast<int32_t>(file.at[1]));
+    EXPECT_EQ(got.result, VX_OK);
+    EXPECT_EQ(got.written, join({second, third}));
+}
+
+TEST_F(ExtractAudioStream, SourceEndingBeforeSosIsASeekFailure) {
     const jpeg file = jpeg().fpxr_chunk(1, 5, pattern(10)).app1();
     const auto got = extract(file.bytes, 1, 2);
-    EXPECT_EQ(got.result, 10);
+    EXPECT_EQ(got.result, VX_ERR_SEEK);
     EXPECT_EQ(got.written, pattern(10)); // what was copied stays
     EXPECT_EQ(extract(jpeg().app1().raw({0xFF, 0xDB, 0x00}).bytes, 1, 2).result, 10);
 }
 
-TEST_F(ExtractAudioStream, StartOffsetThatCantBeReachedIs10) {
+TEST_F(ExtractAudioStream, StartOffsetThatCantBeReachedIsASeekFailure) {
     global_options.quiet = 1;
     EXPECT_EQ(extract(jpeg().sos().bytes, 1, 5000).result, 10);
     EXPECT_EQ(extract(jpeg().sos().bytes, 1, -1).result, 10);
@@ -144,11 +161,11 @@ TEST_F(ExtractAudioStream, StartOffsetThatCantBeReachedIs10) {
 TEST_F(ExtractAudioStream, FailedChunkCopyReturnsItsCodeWithAMessage) {
     const jpeg file = jpeg().fpxr_chunk(1, 5, pattern(100)).sos();
     const auto got = extract(file.bytes, 1, 2, 40);
-    EXPECT_EQ(got.result, 12);
+    EXPECT_EQ(got.result, VX_ERR_WRITE);
     EXPECT_NE(got.messages.find("Error: Can't copy audio stream to file: "), std::string::npos);
 }
 
-TEST_F(ExtractAudioStream, EveryPrefixOfTheSourceEndsWith10OrTheFullResult) {
+TEST_F(ExtractAudioStream, EveryPrefixOfTheSourceEndsWithASeekFailureOrTheFullResult) {
     const jpeg file = jpeg()
                           .fpxr_first_chunk(3, riff_wave(pattern(20)))
                           .fpxr_chunk(3, 32, pattern(30, 0x50))
@@ -159,7 +176,7 @@ TEST_F(ExtractAudioStream, EveryPrefixOfTheSourceEndsWith10OrTheFullResult) {
         SCOPED_TRACE(size);
         const auto got = extract(bytes(file.bytes.begin(), file.bytes.begin() + size), 3, 2);
         if (size >= file.at[3] + 4)
-            EXPECT_EQ(got.result, 0);
+            EXPECT_EQ(got.result, VX_OK);
         else
             EXPECT_TRUE(got.result == 10 || got.result == 8) << got.result;
     }

@@ -20,7 +20,7 @@ const std::string get16_message = "Error: Attempt to read past end of buffer(522
 
 class BufferReader : public vxtest::fresh_settings {
   protected:
-    buffer_reader over(const std::vector<unsigned char> &data, uint8_t mm = 1,
+    buffer_reader over(const std::vector<unsigned char> &data, uint8_t mm = VX_BYTE_ORDER_MM,
                        uint32_t base = 1000) {
         buffer_reader reader;
         EXPECT_EQ(buf_init(&reader, nullptr, data.data(), static_cast<uint32_t>(data.size()), base),
@@ -183,7 +183,7 @@ TEST_F(BufferReader, EmptyReaderFailsEveryReadAndSkipsZero) {
 TEST_F(BufferReader, NullDataWithLengthZeroIsAnEmptyBuffer) {
     buffer_reader reader;
     buf_init(&reader, nullptr, nullptr, 0, 0);
-    reader.byte_order_mm = 1;
+    reader.byte_order_mm = VX_BYTE_ORDER_MM;
     global_options.quiet = 1;
     EXPECT_EQ(buf_get16(&reader), 0xDEAD);
     buf_skip(&reader, 1);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/image_blocks.h>
 #include <vantix/image_types.h>
@@ -40,7 +41,7 @@ class ExifCopy : public vxtest::fresh_settings {
     static outcome copy(const bytes &file, uint16_t type, std::size_t room = 200000) {
         vxtest::memory_file source(file);
         block_locations found;
-        EXPECT_EQ(locate_image_blocks(source, type, &found), 0);
+        EXPECT_EQ(locate_image_blocks(source, type, &found), VX_OK);
         auto destination = vxtest::memory_file::with_room(room);
         testing::internal::CaptureStderr();
         const int result = exif_copy(source, type, &found, destination);
@@ -54,7 +55,7 @@ TEST_F(ExifCopy, JpegSegmentIsCopiedFromItsLengthField) {
         jpeg().segment(0xFFE0, pattern(12)).app1(vxtest::exif_payload(992)).app1(pattern(30)).sos();
     ASSERT_EQ(file.at[1] + 2, 20u);
     const auto got = copy(file.bytes, IFT_JPEG);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     ASSERT_EQ(got.written.size(), 1002u);
     EXPECT_EQ(got.written, join({{0xFF, 0xE1}, slice(file.bytes, 20, 1000)}));
     EXPECT_EQ(got.messages, "");
@@ -64,10 +65,10 @@ TEST_F(ExifCopy, JpegSourcePositionDoesNotMatter) {
     const jpeg file = jpeg().app1().sos();
     vxtest::memory_file source(file.bytes);
     block_locations found;
-    ASSERT_EQ(locate_image_blocks(source, IFT_JPEG, &found), 0);
+    ASSERT_EQ(locate_image_blocks(source, IFT_JPEG, &found), VX_OK);
     mfseek(source, 7, SEEK_SET);
     auto destination = vxtest::memory_file::with_room(100);
-    ASSERT_EQ(exif_copy(source, IFT_JPEG, &found, destination), 0);
+    ASSERT_EQ(exif_copy(source, IFT_JPEG, &found, destination), VX_OK);
     EXPECT_EQ(destination.content(),
               join({{0xFF, 0xE1}, slice(file.bytes, found.exif_offset, found.exif_length)}));
 }
@@ -76,18 +77,18 @@ TEST_F(ExifCopy, MrwTtwBlockIsWrappedInAnExifSegment) {
     const bytes tiff = pattern(30000);
     const bytes file = mrw().block(vxtest::prd_tag, bytes(24)).block(vxtest::ttw_tag, tiff).file();
     const auto got = copy(file, IFT_MRW);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.written, join({{0xFF, 0xE1, 0x75, 0x38}, exif_identifier, tiff}));
 }
 
 TEST_F(ExifCopy, MrwBlockOf65527BytesFitsOf65528DoesNot) {
     const auto fits = copy(mrw().block(vxtest::ttw_tag, pattern(65527)).file(), IFT_MRW);
-    EXPECT_EQ(fits.result, 0);
+    EXPECT_EQ(fits.result, VX_OK);
     EXPECT_EQ(slice(fits.written, 0, 4), (bytes{0xFF, 0xE1, 0xFF, 0xFF}));
     EXPECT_EQ(fits.written.size(), 4u + 6 + 65527);
 
     const auto too_long = copy(mrw().block(vxtest::ttw_tag, pattern(65528)).file(), IFT_MRW);
-    EXPECT_EQ(too_long.result, 47);
+    EXPECT_EQ(too_long.result, VX_ERR_EXIF_TOO_LONG);
     EXPECT_EQ(too_long.messages, "Error: Minolta EXIF data too long for JPG file.\n");
     EXPECT_EQ(too_long.written, (bytes{0xFF, 0xE1}));
 }
@@ -99,7 +100,7 @@ TEST_F(ExifCopy, MrwLengthNear4GiBDoesNotWrapIntoRange) {
     found.exif_offset = 16;
     found.exif_length = 0xFFFFFFF8u; // + 8 wraps to 0 in 32 bits
     global_options.quiet = 1;
-    EXPECT_EQ(exif_copy(source, IFT_MRW, &found, destination), 47);
+    EXPECT_EQ(exif_copy(source, IFT_MRW, &found, destination), VX_ERR_EXIF_TOO_LONG);
     EXPECT_EQ(destination.content(), (bytes{0xFF, 0xE1}));
 }
 
@@ -107,39 +108,39 @@ TEST_F(ExifCopy, MarkerThatCantBeWrittenStopsEverything) {
     global_options.quiet = 1;
     // Room for one byte: the marker's first byte goes in, nothing after it.
     const auto jpeg_got = copy(jpeg().app1().sos().bytes, IFT_JPEG, 1);
-    EXPECT_EQ(jpeg_got.result, 12);
+    EXPECT_EQ(jpeg_got.result, VX_ERR_WRITE);
     EXPECT_EQ(jpeg_got.written, bytes{0xFF});
     const auto mrw_got = copy(mrw().block(vxtest::ttw_tag, pattern(20)).file(), IFT_MRW, 1);
-    EXPECT_EQ(mrw_got.result, 12);
+    EXPECT_EQ(mrw_got.result, VX_ERR_WRITE);
     EXPECT_EQ(mrw_got.written, bytes{0xFF});
 }
 
-TEST_F(ExifCopy, MrwLengthThatCantBeWrittenIs12) {
+TEST_F(ExifCopy, MrwLengthThatCantBeWrittenIsAWriteError) {
     global_options.quiet = 1;
     const auto got = copy(mrw().block(vxtest::ttw_tag, pattern(20)).file(), IFT_MRW, 3);
-    EXPECT_EQ(got.result, 12);
+    EXPECT_EQ(got.result, VX_ERR_WRITE);
 }
 
-TEST_F(ExifCopy, MrwIdentifierThatCantBeWrittenIs12) {
+TEST_F(ExifCopy, MrwIdentifierThatCantBeWrittenIsAWriteError) {
     const auto got = copy(mrw().block(vxtest::ttw_tag, pattern(20)).file(), IFT_MRW, 8);
-    EXPECT_EQ(got.result, 12);
+    EXPECT_EQ(got.result, VX_ERR_WRITE);
     EXPECT_EQ(got.messages.rfind("Error: Write failed for Destination File at offset 4: ", 0), 0u);
 }
 
-TEST_F(ExifCopy, DestinationTooSmallForTheDataIs12) {
+TEST_F(ExifCopy, DestinationTooSmallForTheDataIsAWriteError) {
     global_options.quiet = 1;
     EXPECT_EQ(copy(jpeg().app1(vxtest::exif_payload(100)).sos().bytes, IFT_JPEG, 50).result, 12);
     EXPECT_EQ(copy(mrw().block(vxtest::ttw_tag, pattern(100)).file(), IFT_MRW, 50).result, 12);
 }
 
-TEST_F(ExifCopy, SourceEndingInsideTheBlockIs8) {
+TEST_F(ExifCopy, SourceEndingInsideTheBlockIsEndOfData) {
     // The recorded places run past the end of the source.
     vxtest::memory_file source(jpeg().app1().bytes);
     auto destination = vxtest::memory_file::with_room(1000);
     block_locations found{};
     found.exif_offset = 4;
     found.exif_length = 500;
-    EXPECT_EQ(exif_copy(source, IFT_JPEG, &found, destination), 8);
+    EXPECT_EQ(exif_copy(source, IFT_JPEG, &found, destination), VX_ERR_END_OF_DATA);
 
     const bytes file =
         mrw().block_with_length(vxtest::ttw_tag, 500, pattern(20)).file_with_header_length(1000);
@@ -153,27 +154,27 @@ TEST_F(ExifCopy, ZeroExifLengthIs3AndWritesNothing) {
     found.exif_offset = 4;
     for (uint16_t type : {IFT_JPEG, IFT_MRW}) {
         auto destination = vxtest::memory_file::with_room(1000);
-        EXPECT_EQ(exif_copy(source, type, &found, destination), 3);
+        EXPECT_EQ(exif_copy(source, type, &found, destination), VX_ERR_NO_EXIF);
         EXPECT_TRUE(destination.content().empty());
     }
     // A JPEG APP1 with length value 0 as the walk records it.
     const jpeg zero = jpeg().segment_with_length(0xFFE1, 0).raw({0x00, 0x02}).sos();
     vxtest::memory_file zero_source(zero.bytes);
     block_locations zero_found;
-    ASSERT_EQ(locate_image_blocks(zero_source, IFT_JPEG, &zero_found), 0);
+    ASSERT_EQ(locate_image_blocks(zero_source, IFT_JPEG, &zero_found), VX_OK);
     ASSERT_EQ(zero_found.exif_length, 0u);
     auto destination = vxtest::memory_file::with_room(1000);
-    EXPECT_EQ(exif_copy(zero_source, IFT_JPEG, &zero_found, destination), 3);
+    EXPECT_EQ(exif_copy(zero_source, IFT_JPEG, &zero_found, destination), VX_ERR_NO_EXIF);
     EXPECT_TRUE(destination.content().empty());
 }
 
-TEST_F(ExifCopy, JpegOffsetBeyondTheSignedRangeIs10) {
+TEST_F(ExifCopy, JpegOffsetBeyondTheSignedRangeIsASeekFailure) {
     vxtest::memory_file source(pattern(100));
     auto destination = vxtest::memory_file::with_room(100);
     block_locations found{};
     found.exif_offset = 0xFFFFFFFDu;
     found.exif_length = 10;
-    EXPECT_EQ(exif_copy(source, IFT_JPEG, &found, destination), 10);
+    EXPECT_EQ(exif_copy(source, IFT_JPEG, &found, destination), VX_ERR_SEEK);
     EXPECT_EQ(destination.content(), (bytes{0xFF, 0xE1}));
 }
 
@@ -185,7 +186,7 @@ TEST_F(ExifCopy, OtherSourceTypesAre15AfterTheMessage) {
     for (uint16_t type : {0, 3, 4, 8, 300}) {
         auto destination = vxtest::memory_file::with_room(1000);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(exif_copy(source, type, &found, destination), 15);
+        EXPECT_EQ(exif_copy(source, type, &found, destination), VX_ERR_NOT_RECOGNISED_EXIF);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "Internal Error: Unexpected file type " +
                                                               std::to_string(type) +
                                                               " in exif_copy\n");
@@ -194,7 +195,7 @@ TEST_F(ExifCopy, OtherSourceTypesAre15AfterTheMessage) {
     global_options.quiet = 1;
     auto destination = vxtest::memory_file::with_room(1000);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(exif_copy(source, 3, &found, destination), 15);
+    EXPECT_EQ(exif_copy(source, 3, &found, destination), VX_ERR_NOT_RECOGNISED_EXIF);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -207,13 +208,13 @@ void copy_into_new_jpeg_file(const bytes &image, uint16_t expected_type, bytes &
     const vxtest::temp_file destination_file({});
     uint16_t type = 0;
     MFILE *source = nullptr;
-    ASSERT_EQ(open_image_file(source_file.c_str(), "rb", &type, &source), 0);
+    ASSERT_EQ(open_image_file(source_file.c_str(), "rb", &type, &source), VX_OK);
     ASSERT_EQ(type, expected_type);
     block_locations found;
-    ASSERT_EQ(locate_image_blocks(source, type, &found), 0);
+    ASSERT_EQ(locate_image_blocks(source, type, &found), VX_OK);
     MFILE *destination = nullptr;
-    ASSERT_EQ(create_output_file(destination_file.c_str(), IFT_JPEG, &destination), 0);
-    EXPECT_EQ(exif_copy(source, type, &found, destination), 0);
+    ASSERT_EQ(create_output_file(destination_file.c_str(), IFT_JPEG, &destination), VX_OK);
+    EXPECT_EQ(exif_copy(source, type, &found, destination), VX_OK);
     close_file(destination);
     close_file(source);
     written = destination_file.content();
@@ -244,7 +245,7 @@ TEST_F(CopyRegion, NegativeOffsetsCopyFromTheCurrentPositions) {
     auto destination = vxtest::memory_file::with_room(100);
     mfseek(source, 10, SEEK_SET);
     mfwrite("ab", 1, 2, destination);
-    EXPECT_EQ(copy_region(source, -1, destination, -1, 5), 0);
+    EXPECT_EQ(copy_region(source, -1, destination, -1, 5), VX_OK);
     EXPECT_EQ(destination.content(), join({{'a', 'b'}, slice(data, 10, 5)}));
     EXPECT_EQ(source.position(), 15);
 }
@@ -253,7 +254,7 @@ TEST_F(CopyRegion, OffsetsPositionBothFiles) {
     const bytes data = pattern(50);
     vxtest::memory_file source(data);
     vxtest::memory_file destination(bytes(10, 0xEE), 100);
-    EXPECT_EQ(copy_region(source, 20, destination, 4, 3), 0);
+    EXPECT_EQ(copy_region(source, 20, destination, 4, 3), VX_OK);
     EXPECT_EQ(destination.content(), join({bytes(4, 0xEE), slice(data, 20, 3), bytes(3, 0xEE)}));
 }
 
@@ -261,7 +262,7 @@ TEST_F(CopyRegion, CountZeroCopiesToTheEndOfTheSource) {
     const bytes data = pattern(50);
     vxtest::memory_file source(data);
     auto destination = vxtest::memory_file::with_room(100);
-    EXPECT_EQ(copy_region(source, 30, destination, -1, 0), 0);
+    EXPECT_EQ(copy_region(source, 30, destination, -1, 0), VX_OK);
     EXPECT_EQ(destination.content(), slice(data, 30, 20));
 }
 
@@ -269,11 +270,11 @@ TEST_F(CopyRegion, FailuresAreReported) {
     global_options.quiet = 1;
     vxtest::memory_file source(pattern(50));
     auto destination = vxtest::memory_file::with_room(10);
-    EXPECT_EQ(copy_region(source, 500, destination, -1, 5), 10);
-    EXPECT_EQ(copy_region(source, 0, destination, 500, 5), 10);
-    EXPECT_EQ(copy_region(source, 45, destination, 0, 10), 8);
+    EXPECT_EQ(copy_region(source, 500, destination, -1, 5), VX_ERR_SEEK);
+    EXPECT_EQ(copy_region(source, 0, destination, 500, 5), VX_ERR_SEEK);
+    EXPECT_EQ(copy_region(source, 45, destination, 0, 10), VX_ERR_END_OF_DATA);
     EXPECT_TRUE(destination.content().empty());
-    EXPECT_EQ(copy_region(source, 0, destination, 0, 20), 12);
+    EXPECT_EQ(copy_region(source, 0, destination, 0, 20), VX_ERR_WRITE);
 }
 
 using WriteMarkerAndCopy = vxtest::fresh_settings;
@@ -284,7 +285,8 @@ TEST_F(WriteMarkerAndCopy, SosMarkerAndTheRestOfTheSource) {
     auto destination = vxtest::memory_file::with_room(1000);
     const uint32_t after_sos = file.at[1] + 2;
     EXPECT_EQ(
-        write_marker_and_copy(source, destination, 0xFFDA, static_cast<int32_t>(after_sos), 0), 0);
+        write_marker_and_copy(source, destination, 0xFFDA, static_cast<int32_t>(after_sos), 0),
+        VX_OK);
     EXPECT_EQ(destination.content(),
               join({{0xFF, 0xDA}, slice(file.bytes, after_sos, file.bytes.size() - after_sos)}));
 }
@@ -294,7 +296,7 @@ TEST_F(WriteMarkerAndCopy, CountedCopyFromTheCurrentPosition) {
     vxtest::memory_file source(data);
     mfseek(source, 3, SEEK_SET);
     auto destination = vxtest::memory_file::with_room(100);
-    EXPECT_EQ(write_marker_and_copy(source, destination, 0xFFED, -1, 4), 0);
+    EXPECT_EQ(write_marker_and_copy(source, destination, 0xFFED, -1, 4), VX_OK);
     EXPECT_EQ(destination.content(), join({{0xFF, 0xED}, slice(data, 3, 4)}));
 }
 
@@ -302,7 +304,7 @@ TEST_F(WriteMarkerAndCopy, MarkerThatCantBeWrittenIs12AndNothingIsCopied) {
     global_options.quiet = 1;
     vxtest::memory_file source(pattern(20));
     auto destination = vxtest::memory_file::with_room(1);
-    EXPECT_EQ(write_marker_and_copy(source, destination, 0xFFDA, 5, 4), 12);
+    EXPECT_EQ(write_marker_and_copy(source, destination, 0xFFDA, 5, 4), VX_ERR_WRITE);
     EXPECT_EQ(source.position(), 0);
     EXPECT_EQ(destination.content(), bytes{0xFF});
 }

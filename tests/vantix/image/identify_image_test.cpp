@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <vantix/errors.h>
 #include <vantix/alloc.h>
 #include <vantix/buffer_reader.h>
 #include <vantix/image_types.h>
@@ -167,7 +168,7 @@ TEST_F(OpenImageFile, RecognisedFileIsHandedOutAtOffset0) {
     const vxtest::temp_file file(vxtest::jpeg().app1().sos().bytes);
     uint16_t type = 99;
     MFILE *handle = nullptr;
-    ASSERT_EQ(open_image_file(file.c_str(), "rb", &type, &handle), 0);
+    ASSERT_EQ(open_image_file(file.c_str(), "rb", &type, &handle), VX_OK);
     EXPECT_EQ(type, IFT_JPEG);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(mftell(handle), 0);
@@ -183,13 +184,13 @@ TEST_F(OpenImageFile, FortyNineBytesAreNotEnoughFiftyAre) {
     const vxtest::temp_file short_file(data);
     uint16_t type = 99;
     MFILE *handle = nullptr;
-    EXPECT_EQ(open_image_file(short_file.c_str(), "rb", &type, &handle), 49);
+    EXPECT_EQ(open_image_file(short_file.c_str(), "rb", &type, &handle), VX_ERR_NOT_IMAGE);
     EXPECT_EQ(type, IFT_UNKNOWN);
     EXPECT_EQ(handle, nullptr);
 
     data.push_back(0x00);
     const vxtest::temp_file full_file(data);
-    ASSERT_EQ(open_image_file(full_file.c_str(), "rb", &type, &handle), 0);
+    ASSERT_EQ(open_image_file(full_file.c_str(), "rb", &type, &handle), VX_OK);
     EXPECT_EQ(type, IFT_JPEG);
     mfclose(handle);
 }
@@ -205,7 +206,7 @@ TEST_F(OpenImageFile, EveryRecognisedTypeIsReported) {
         const vxtest::temp_file file(fifty(head));
         uint16_t type = 99;
         MFILE *handle = nullptr;
-        ASSERT_EQ(open_image_file(file.c_str(), "rb", &type, &handle), 0);
+        ASSERT_EQ(open_image_file(file.c_str(), "rb", &type, &handle), VX_OK);
         EXPECT_EQ(type, expected);
         EXPECT_EQ(mftell(handle), 0);
         mfclose(handle);
@@ -217,17 +218,17 @@ TEST_F(OpenImageFile, UnrecognisedFileIsClosedWith49) {
     uint16_t type = 99;
     MFILE *handle = nullptr;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(open_image_file(file.c_str(), "rb", &type, &handle), 49);
+    EXPECT_EQ(open_image_file(file.c_str(), "rb", &type, &handle), VX_ERR_NOT_IMAGE);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(type, IFT_UNKNOWN);
     EXPECT_EQ(handle, nullptr);
 }
 
-TEST_F(OpenImageFile, EmptyFileIs49) {
+TEST_F(OpenImageFile, EmptyFileIsNotAnImage) {
     const vxtest::temp_file file({});
     uint16_t type = 99;
     MFILE *handle = nullptr;
-    EXPECT_EQ(open_image_file(file.c_str(), "rb", &type, &handle), 49);
+    EXPECT_EQ(open_image_file(file.c_str(), "rb", &type, &handle), VX_ERR_NOT_IMAGE);
     EXPECT_EQ(type, IFT_UNKNOWN);
 }
 
@@ -236,7 +237,7 @@ TEST_F(OpenImageFile, MissingFileIs1WithAMessage) {
     uint16_t type = 99;
     MFILE *handle = nullptr;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(open_image_file(path.c_str(), "rb", &type, &handle), 1);
+    EXPECT_EQ(open_image_file(path.c_str(), "rb", &type, &handle), VX_ERR_OPEN);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Can't open file " + path + ": No such file or directory\n");
     EXPECT_EQ(type, IFT_UNKNOWN);
@@ -244,7 +245,7 @@ TEST_F(OpenImageFile, MissingFileIs1WithAMessage) {
 
     global_options.quiet = 1;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(open_image_file(path.c_str(), "rb", &type, &handle), 1);
+    EXPECT_EQ(open_image_file(path.c_str(), "rb", &type, &handle), VX_ERR_OPEN);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -254,14 +255,14 @@ TEST_F(OpenImageFile, TraceLineForARecognisedFileOnly) {
     uint16_t type = 99;
     MFILE *handle = nullptr;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(open_image_file(jpeg.c_str(), "rb", &type, &handle), 0);
+    ASSERT_EQ(open_image_file(jpeg.c_str(), "rb", &type, &handle), VX_OK);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Image file type 2 (JPEG), id_len 2, byte_order_mm 1\n\n");
     mfclose(handle);
 
     const vxtest::temp_file other(fifty({}));
     testing::internal::CaptureStdout();
-    EXPECT_EQ(open_image_file(other.c_str(), "rb", &type, &handle), 49);
+    EXPECT_EQ(open_image_file(other.c_str(), "rb", &type, &handle), VX_ERR_NOT_IMAGE);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <vantix/errors.h>
 #include <vantix/alloc.h>
 #include <vantix/image_blocks.h>
 #include <vantix/image_types.h>
@@ -63,7 +64,7 @@ class LocateImageBlocks : public testing::Test {
 TEST_F(LocateImageBlocks, FirstApp1IsTheExifSegment) {
     const jpeg file = jpeg().app0().app1(vxtest::exif_payload(30)).app1(pattern(9)).dqt().sos();
     const outcome got = locate(file.bytes);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     block_locations expected{};
     expected.exif_offset = file.at[1] + 2;
     expected.exif_length = 2 + 6 + 30;
@@ -78,11 +79,11 @@ TEST_F(LocateImageBlocks, IccProfileInApp2IsNotFlashPix) {
     icc.push_back(0);
     vxtest::append(icc, pattern(40));
     const outcome got = locate(jpeg().app0().app2(icc).sos().bytes);
-    EXPECT_EQ(got.result, 3);
+    EXPECT_EQ(got.result, VX_ERR_NO_EXIF);
     EXPECT_EQ(got.found, block_locations{});
 }
 
-TEST_F(LocateImageBlocks, NoMetadataAtAllIs3) {
+TEST_F(LocateImageBlocks, NoMetadataAtAllIsNoExif) {
     EXPECT_EQ(locate(jpeg().app0().dqt().sos().bytes).result, 3);
     EXPECT_EQ(locate(jpeg().sos().bytes).result, 3);
 }
@@ -95,7 +96,7 @@ TEST_F(LocateImageBlocks, FlashPixRunAddsTheLaterLengthsPlus2) {
                            .fpxr_chunk(1, 270, pattern(285))
                            .sos();
     const outcome got = locate(three.bytes);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.found.fpxr_offset, three.at[0] + 2);
     EXPECT_EQ(got.found.fpxr_length, 100u + 202 + 302);
     EXPECT_EQ(got.found.fpxr_offset + got.found.fpxr_length, three.at[3]); // just past the run
@@ -106,7 +107,7 @@ TEST_F(LocateImageBlocks, FlashPixRunAddsTheLaterLengthsPlus2) {
 TEST_F(LocateImageBlocks, FlashPixSegmentsOfOtherTypesJoinTheRun) {
     const jpeg file = jpeg().fpxr_other(1).fpxr_chunk(2, 0, pattern(20)).sos();
     const outcome got = locate(file.bytes);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.found.fpxr_offset, file.at[0] + 2);
     EXPECT_EQ(got.found.fpxr_length, 15u + 2 + 35);
 }
@@ -114,7 +115,7 @@ TEST_F(LocateImageBlocks, FlashPixSegmentsOfOtherTypesJoinTheRun) {
 TEST_F(LocateImageBlocks, LastApp13IsRecorded) {
     const jpeg file = jpeg().app13(pattern(10)).app0().app13(pattern(20)).sos();
     const outcome got = locate(file.bytes);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.found.app13_offset, file.at[2] + 2);
     EXPECT_EQ(got.found.app13_length, 22u);
     EXPECT_EQ(got.found.exif_offset, 0u);
@@ -129,7 +130,7 @@ TEST_F(LocateImageBlocks, ReturnsAsSoonAsExifFlashPixAndApp13AreKnown) {
                           .segment_with_length(0xFFE0, 0xFFFF) // would run past the end
                           .sos();
     const outcome got = locate(file.bytes);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_NE(got.found.exif_offset, 0u);
     EXPECT_NE(got.found.fpxr_offset, 0u);
     EXPECT_NE(got.found.app13_offset, 0u);
@@ -142,7 +143,7 @@ TEST_F(LocateImageBlocks, StreamStartWithPropertySetAndRiffWaveIsTheAudioPlace) 
     const bytes audio = riff_wave(pattern(40));
     const jpeg file = jpeg().app1().fpxr_first_chunk(7, audio).dqt().sos();
     const outcome got = locate(file.bytes);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     const uint32_t length_value = 2 + 13 + 28 + static_cast<uint32_t>(audio.size());
     const uint32_t chunk_data = file.at[1] + 4 + 13;
     EXPECT_EQ(got.found.audio_offset, chunk_data + 28);
@@ -161,7 +162,7 @@ TEST_F(LocateImageBlocks, LaterStreamStartReplacesAnEarlierOne) {
     const jpeg file =
         jpeg().fpxr_first_chunk(1, riff_wave()).fpxr_first_chunk(2, riff_wave()).sos();
     const outcome got = locate(file.bytes);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.found.audio_stream, 2u);
     EXPECT_EQ(got.found.audio_next, file.at[2]);
 }
@@ -178,7 +179,7 @@ TEST_F(LocateImageBlocks, ChunksThatDoNotStartAWaveStreamRecordNoAudio) {
     };
     for (const jpeg &file : cases) {
         const outcome got = locate(file.bytes);
-        EXPECT_EQ(got.result, 0);
+        EXPECT_EQ(got.result, VX_OK);
         EXPECT_EQ(got.found.fpxr_offset, file.at[0] + 2);
         EXPECT_EQ(got.found.audio_offset, 0u);
         EXPECT_EQ(got.found.audio_length, 0u);
@@ -191,7 +192,7 @@ TEST_F(LocateImageBlocks, SignBitChunkWithPropertySetAndWaveIsNotTheStreamStart)
     vxtest::append(data, riff_wave());
     const jpeg file = jpeg().fpxr_chunk(1, 0xFFFFFFFFu, data).sos();
     const outcome got = locate(file.bytes);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.found.audio_offset, 0u);
 }
 
@@ -201,7 +202,7 @@ TEST_F(LocateImageBlocks, App2ShorterThanTheFlashPixHeaderIsSkipped) {
     const jpeg file =
         jpeg().segment(0xFFE2, bytes(header.begin(), header.begin() + 10)).app13().sos();
     const outcome got = locate(file.bytes);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.found.fpxr_offset, 0u);
     EXPECT_EQ(got.found.app13_offset, file.at[1] + 2);
 }
@@ -213,38 +214,38 @@ TEST_F(LocateImageBlocks, FlashPixHeaderRunningOverTheSegmentEndDoesNotDerail) {
     const jpeg file =
         jpeg().segment(0xFFE2, bytes(header.begin(), header.begin() + 11)).app1().sos();
     const outcome got = locate(file.bytes);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.found.fpxr_offset, file.at[0] + 2);
     EXPECT_EQ(got.found.fpxr_length, 13u);
     EXPECT_EQ(got.found.exif_offset, file.at[1] + 2);
 }
 
-TEST_F(LocateImageBlocks, FileEndingBeforeSosIs8) {
+TEST_F(LocateImageBlocks, FileEndingBeforeSosIsEndOfData) {
     const outcome got = locate(jpeg().app0().app1().bytes);
-    EXPECT_EQ(got.result, 8);
+    EXPECT_EQ(got.result, VX_ERR_END_OF_DATA);
     EXPECT_EQ(locate(jpeg().app1().raw({0xFF}).bytes).result, 8);             // marker cut short
     EXPECT_EQ(locate(jpeg().app1().raw({0xFF, 0xDB, 0x00}).bytes).result, 8); // length cut short
 }
 
-TEST_F(LocateImageBlocks, EndOfImageWithoutSosIs8) {
+TEST_F(LocateImageBlocks, EndOfImageWithoutSosIsEndOfData) {
     EXPECT_EQ(locate(jpeg().app1().raw({0xFF, 0xD9}).bytes).result, 8);
 }
 
-TEST_F(LocateImageBlocks, SegmentLengthPastTheEndOfAMemoryFileIs10) {
+TEST_F(LocateImageBlocks, SegmentLengthPastTheEndOfAMemoryFileIsASeekFailure) {
     const outcome got = locate(jpeg().app0().segment_with_length(0xFFE1, 5000, pattern(20)).bytes);
-    EXPECT_EQ(got.result, 10);
+    EXPECT_EQ(got.result, VX_ERR_SEEK);
     EXPECT_EQ(got.messages,
               "Internal Error: Attempt to seek past end of memfile (SEEK_CUR 4998)\n");
 }
 
-TEST_F(LocateImageBlocks, SegmentLengthPastTheEndOfADiskFileIs8) {
+TEST_F(LocateImageBlocks, SegmentLengthPastTheEndOfADiskFileIsEndOfData) {
     // A stream seeks past its end; the marker read there comes up short.
     const vxtest::temp_file file(
         jpeg().app0().segment_with_length(0xFFE1, 5000, pattern(20)).bytes);
     MFILE *handle = mfopen(file.c_str(), "rb");
     ASSERT_NE(handle, nullptr);
     block_locations found;
-    EXPECT_EQ(locate_image_blocks(handle, IFT_JPEG, &found), 8);
+    EXPECT_EQ(locate_image_blocks(handle, IFT_JPEG, &found), VX_ERR_END_OF_DATA);
     mfclose(handle);
 }
 
@@ -253,7 +254,7 @@ TEST_F(LocateImageBlocks, SegmentLength0ReadsTheLengthFieldAsTheNextMarker) {
     // at 4 whose length 4 leads to SOS at 10.
     const bytes file{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00, 0x00, 0x04, 0xAA, 0xAA, 0xFF, 0xDA, 0, 2};
     const outcome got = locate(file);
-    EXPECT_EQ(got.result, 3);
+    EXPECT_EQ(got.result, VX_ERR_NO_EXIF);
     EXPECT_EQ(got.position, 12);
 }
 
@@ -262,7 +263,7 @@ TEST_F(LocateImageBlocks, SegmentLength1StepsForwardOneByteIntoTheLengthField) {
     // length 2 leads to SOS at 9.
     const bytes file{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0x00, 0x00, 0x02, 0xFF, 0xDA, 0, 2};
     const outcome got = locate(file);
-    EXPECT_EQ(got.result, 3);
+    EXPECT_EQ(got.result, VX_ERR_NO_EXIF);
     EXPECT_EQ(got.position, 11);
 }
 
@@ -270,20 +271,39 @@ TEST_F(LocateImageBlocks, RunOfZeroLengthsEndsAtTheEndOfTheFile) {
     bytes file{0xFF, 0xD8};
     file.resize(4002, 0x00); // marker 0000, length 0000, over and over
     const outcome got = locate(file);
-    EXPECT_EQ(got.result, 8);
+    EXPECT_EQ(got.result, VX_ERR_END_OF_DATA);
 }
 
-TEST_F(LocateImageBlocks, FillBytesAreNotSteppedOver) {
-    // FF FF E1 ...: the walk reads the marker FFFF and takes E1 00 as its
-    // length, which runs past the end of the file.
-    bytes file{0xFF, 0xD8, 0xFF};
-    vxtest::append(file, jpeg().app1().sos().bytes);
-    file.erase(file.begin() + 3, file.begin() + 5); // drop the second FF D8
-    EXPECT_EQ(file[2], 0xFF);
-    EXPECT_EQ(file[3], 0xFF);
-    EXPECT_EQ(file[4], 0xE1);
-    const outcome got = locate(file);
-    EXPECT_EQ(got.result, 10);
+// `fill` FF bytes inserted before the marker that starts at `at`.
+bytes with_fill(bytes file, std::size_t at, std::size_t fill) {
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(at), fill, 0xFF);
+    return file;
+}
+
+TEST_F(LocateImageBlocks, FillBytesBeforeAMarkerAreSteppedOver) {
+    // FF D8 | FF.. FF E1 length ... | FF.. FF ED length ... | FF.. FF DA
+    const bytes plain = jpeg().app1().app13().sos().bytes;
+    const outcome clean = locate(plain);
+    ASSERT_EQ(clean.result, VX_OK);
+    const auto app13_marker = static_cast<std::size_t>(clean.found.app13_offset) - 2;
+    const auto sos_marker = static_cast<std::size_t>(clean.position) - 2;
+    for (const std::size_t fill : {1U, 2U, 300U}) {
+        const bytes file =
+            with_fill(with_fill(with_fill(plain, sos_marker, fill), app13_marker, fill), 2, fill);
+        const outcome got = locate(file);
+        EXPECT_EQ(got.result, VX_OK) << fill;
+        EXPECT_EQ(got.found.exif_offset, 4 + fill) << fill;
+        EXPECT_EQ(got.found.exif_length, clean.found.exif_length) << fill;
+        EXPECT_EQ(got.found.app13_offset, clean.found.app13_offset + 2 * fill) << fill;
+        EXPECT_EQ(got.position, clean.position + static_cast<int32_t>(3 * fill)) << fill;
+        EXPECT_EQ(got.messages, "");
+    }
+}
+
+TEST_F(LocateImageBlocks, FileEndingInFillBytesIsEndOfData) {
+    bytes file = jpeg().app1().bytes;
+    file.insert(file.end(), 5, 0xFF);
+    EXPECT_EQ(locate(file).result, VX_ERR_END_OF_DATA);
 }
 
 TEST_F(LocateImageBlocks, EveryPrefixOfAFileEndsWithAnErrorOrTheFullResult) {
@@ -295,7 +315,7 @@ TEST_F(LocateImageBlocks, EveryPrefixOfAFileEndsWithAnErrorOrTheFullResult) {
                           .dqt()
                           .sos();
     const outcome full = locate(file.bytes);
-    ASSERT_EQ(full.result, 0);
+    ASSERT_EQ(full.result, VX_OK);
     ASSERT_NE(full.found.audio_offset, 0u);
     const uint32_t sos_read = file.at[5] + 2;
     global_options.quiet = 1;
@@ -303,7 +323,7 @@ TEST_F(LocateImageBlocks, EveryPrefixOfAFileEndsWithAnErrorOrTheFullResult) {
         SCOPED_TRACE(size);
         const outcome got = locate(bytes(file.bytes.begin(), file.bytes.begin() + size));
         if (size >= sos_read) {
-            EXPECT_EQ(got.result, 0);
+            EXPECT_EQ(got.result, VX_OK);
             EXPECT_EQ(got.found, full.found);
         } else {
             EXPECT_TRUE(got.result == 8 || got.result == 10) << got.result;
@@ -314,7 +334,7 @@ TEST_F(LocateImageBlocks, EveryPrefixOfAFileEndsWithAnErrorOrTheFullResult) {
 TEST_F(LocateImageBlocks, OtherTypesAre15WithTheRecordCleared) {
     for (uint16_t type : {0, 3, 4, 5, 6, 7, 8, 200}) {
         const outcome got = locate(jpeg().app1().sos().bytes, type);
-        EXPECT_EQ(got.result, 15);
+        EXPECT_EQ(got.result, VX_ERR_NOT_RECOGNISED_EXIF);
         EXPECT_EQ(got.found, block_locations{});
     }
 }
@@ -325,7 +345,7 @@ TEST_F(LocateImageBlocks, MrwTtwAfterPrdIsFoundAndTheHandleIsPositionedThere) {
     const bytes file =
         mrw().block(vxtest::prd_tag, bytes(24)).block(vxtest::ttw_tag, pattern(60)).file();
     const outcome got = locate(file, IFT_MRW);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     block_locations expected{};
     expected.exif_offset = 48;
     expected.exif_length = 60;
@@ -333,16 +353,16 @@ TEST_F(LocateImageBlocks, MrwTtwAfterPrdIsFoundAndTheHandleIsPositionedThere) {
     EXPECT_EQ(got.position, 48);
 }
 
-TEST_F(LocateImageBlocks, MrwWithoutTtwIs3) {
+TEST_F(LocateImageBlocks, MrwWithoutTtwIsNoExif) {
     const bytes file = mrw().block(vxtest::prd_tag, bytes(24)).file();
     EXPECT_EQ(locate(file, IFT_MRW).result, 3);
 }
 
-TEST_F(LocateImageBlocks, MrwTtwBeyondTheFirst2048BytesIs3) {
+TEST_F(LocateImageBlocks, MrwTtwBeyondTheFirst2048BytesIsNoExif) {
     const bytes file =
         mrw().block(vxtest::prd_tag, bytes(3000)).block(vxtest::ttw_tag, pattern(60)).file();
     const outcome got = locate(file, IFT_MRW);
-    EXPECT_EQ(got.result, 3);
+    EXPECT_EQ(got.result, VX_ERR_NO_EXIF);
     EXPECT_EQ(got.messages, "Error: Attempt to skip past end of buffer(3000,441), exiting\n");
 }
 
@@ -351,7 +371,7 @@ TEST_F(LocateImageBlocks, MrwTtwHeaderJustInsideTheFirst2048Bytes) {
     const bytes file =
         mrw().block(vxtest::prd_tag, bytes(2024)).block(vxtest::ttw_tag, pattern(60)).file();
     const outcome got = locate(file, IFT_MRW);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.found.exif_offset, 2048u);
 }
 
@@ -362,24 +382,24 @@ TEST_F(LocateImageBlocks, MrwHeaderLengths0And4FindNothing) {
     EXPECT_EQ(locate(blocks.file_with_header_length(0xFFFFFFFFu), IFT_MRW).result, 0);
 }
 
-TEST_F(LocateImageBlocks, EmptyMrwFileIs11) {
+TEST_F(LocateImageBlocks, EmptyMrwFileIsAReadError) {
     vxtest::memory_file source({}, 16);
     block_locations found;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(locate_image_blocks(source, IFT_MRW, &found), 11);
+    EXPECT_EQ(locate_image_blocks(source, IFT_MRW, &found), VX_ERR_READ);
     EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Can't read Minolta RAW file: ", 0), 0u);
 }
 
-TEST_F(LocateImageBlocks, MrwSeekToTheTtwDataFailingIs10) {
+TEST_F(LocateImageBlocks, MrwSeekToTheTtwDataFailingIsASeekFailure) {
     // The TTW header ends the file; the data would start at its end, where a
     // memory file as large as its data refuses a seek from the start.
     const bytes file = mrw().block_with_length(vxtest::ttw_tag, 100).file_with_header_length(1000);
     const outcome got = locate(file, IFT_MRW);
-    EXPECT_EQ(got.result, 10);
+    EXPECT_EQ(got.result, VX_ERR_SEEK);
     EXPECT_EQ(got.messages, "Internal Error: Attempt to seek past end of memfile (SEEK_SET 16)\n");
 }
 
-TEST_F(LocateImageBlocks, MrwWorkBufferThatCantBeAllocatedIs39) {
+TEST_F(LocateImageBlocks, MrwWorkBufferThatCantBeAllocatedIsOutOfMemory) {
     const bytes file = mrw().block(vxtest::ttw_tag, pattern(20)).file();
     vxtest::memory_file source(file);
     block_locations found;
@@ -388,7 +408,7 @@ TEST_F(LocateImageBlocks, MrwWorkBufferThatCantBeAllocatedIs39) {
     const int result = locate_image_blocks(source, IFT_MRW, &found);
     const std::string messages = testing::internal::GetCapturedStderr();
     vx::alloc_testing::fail_nth_allocation(0);
-    EXPECT_EQ(result, 39);
+    EXPECT_EQ(result, VX_ERR_NO_MEMORY);
     EXPECT_NE(messages.find("Can't allocate memory: Type=MR, Line="), std::string::npos);
     EXPECT_NE(messages.find("Size=2048\nError: Could not allocate memory for Minolta Raw file\n"),
               std::string::npos);
@@ -404,11 +424,11 @@ TEST_F(LocateImageBlocks, EveryPrefixOfAnMrwFileIsHandled) {
         block_locations found;
         const int result = locate_image_blocks(source, IFT_MRW, &found);
         if (size == 0)
-            EXPECT_EQ(result, 11);
+            EXPECT_EQ(result, VX_ERR_READ);
         else if (size < 48)
-            EXPECT_EQ(result, 3);
+            EXPECT_EQ(result, VX_ERR_NO_EXIF);
         else {
-            EXPECT_EQ(result, 0);
+            EXPECT_EQ(result, VX_OK);
             EXPECT_EQ(found.exif_offset, 48u);
         }
     }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <vantix/errors.h>
 #include <vantix/buffer_reader.h>
 #include <vantix/image_blocks.h>
 #include <vantix/settings.h>
@@ -28,7 +29,7 @@ class FindMrwExif : public vxtest::fresh_settings {
     static outcome find(const bytes &file) {
         buffer_reader reader;
         buf_init(&reader, nullptr, file.data(), static_cast<uint32_t>(file.size()), 0);
-        reader.byte_order_mm = 1;
+        reader.byte_order_mm = VX_BYTE_ORDER_MM;
         outcome out{-99, 77, 77, {}};
         testing::internal::CaptureStderr();
         out.result = find_mrw_exif(&reader, &out.offset, &out.length);
@@ -39,7 +40,7 @@ class FindMrwExif : public vxtest::fresh_settings {
 
 TEST_F(FindMrwExif, TtwAfterPrdIsFoundAtOffset48) {
     const auto got = find(mrw().block(prd_tag, bytes(24)).block(ttw_tag, bytes(100)).file());
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.offset, 48u);
     EXPECT_EQ(got.length, 100u);
     EXPECT_EQ(got.messages, "");
@@ -47,14 +48,14 @@ TEST_F(FindMrwExif, TtwAfterPrdIsFoundAtOffset48) {
 
 TEST_F(FindMrwExif, TtwAsTheFirstBlock) {
     const auto got = find(mrw().block(ttw_tag, bytes(10)).block(prd_tag, bytes(24)).file());
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.offset, 16u);
     EXPECT_EQ(got.length, 10u);
 }
 
 TEST_F(FindMrwExif, NoTtwBlockIs3AndOutputsAreUntouched) {
     const auto got = find(mrw().block(prd_tag, bytes(24)).block(wbg_tag, bytes(8)).file());
-    EXPECT_EQ(got.result, 3);
+    EXPECT_EQ(got.result, VX_ERR_NO_EXIF);
     EXPECT_EQ(got.offset, 77u);
     EXPECT_EQ(got.length, 77u);
     EXPECT_EQ(got.messages, "");
@@ -77,7 +78,7 @@ TEST_F(FindMrwExif, TheWalkStopsAtTheBlockThatReachesTheEnd) {
     EXPECT_EQ(find(blocks.file_with_header_length(36)).result, 3);
     EXPECT_EQ(find(blocks.file_with_header_length(37)).offset, 48u);
     const auto at_limit = find(blocks.file_with_header_length(54)); // limit 58 = end of TTW
-    EXPECT_EQ(at_limit.result, 0);
+    EXPECT_EQ(at_limit.result, VX_OK);
     EXPECT_EQ(at_limit.offset, 48u);
 }
 
@@ -85,23 +86,23 @@ TEST_F(FindMrwExif, LargestHeaderLengthDoesNotWrapTheLimit) {
     // H + 4 taken as a true sum: the list is bounded by the buffer instead.
     const mrw with_ttw = mrw().block(prd_tag, bytes(24)).block(ttw_tag, bytes(10));
     const auto found = find(with_ttw.file_with_header_length(0xFFFFFFFFu));
-    EXPECT_EQ(found.result, 0);
+    EXPECT_EQ(found.result, VX_OK);
     EXPECT_EQ(found.offset, 48u);
 
     const mrw without = mrw().block(prd_tag, bytes(24));
     const auto missing = find(without.file_with_header_length(0xFFFFFFFFu));
-    EXPECT_EQ(missing.result, 3);
+    EXPECT_EQ(missing.result, VX_ERR_NO_EXIF);
     // The PRD data ends the buffer; the next tag is not there.
     EXPECT_EQ(missing.messages, "Error: Attempt to skip past end of buffer(4,441), exiting\n");
 }
 
-TEST_F(FindMrwExif, BlockRunningPastTheBufferIs3) {
+TEST_F(FindMrwExif, BlockRunningPastTheBufferIsNoExif) {
     const bytes file = mrw()
                            .block_with_length(prd_tag, 5000, bytes(24))
                            .block(ttw_tag, bytes(4))
                            .file_with_header_length(6000);
     const auto got = find(file);
-    EXPECT_EQ(got.result, 3);
+    EXPECT_EQ(got.result, VX_ERR_NO_EXIF);
     EXPECT_EQ(got.messages, "Error: Attempt to skip past end of buffer(5000,441), exiting\n");
 }
 
@@ -111,11 +112,11 @@ TEST_F(FindMrwExif, BlockRunningPastTheBufferFromItsLastByteIsReportedOnce) {
     const bytes file = mrw().block_with_length(prd_tag, 24, bytes(1)).file_with_header_length(256);
     ASSERT_EQ(file.size(), 17u);
     const auto got = find(file);
-    EXPECT_EQ(got.result, 3);
+    EXPECT_EQ(got.result, VX_ERR_NO_EXIF);
     EXPECT_EQ(got.messages, "Error: Attempt to skip past end of buffer(24,441), exiting\n");
 }
 
-TEST_F(FindMrwExif, HugeBlockLengthIs3) {
+TEST_F(FindMrwExif, HugeBlockLengthIsNoExif) {
     const bytes file = mrw()
                            .block_with_length(prd_tag, 0xFFFFFFF8u)
                            .block(ttw_tag, bytes(4))
@@ -127,17 +128,17 @@ TEST_F(FindMrwExif, TtwWhoseDataRunsPastTheBufferIsStillFound) {
     const bytes file =
         mrw().block_with_length(ttw_tag, 70000, bytes(4)).file_with_header_length(80000);
     const auto got = find(file);
-    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.offset, 16u);
     EXPECT_EQ(got.length, 70000u);
 }
 
-TEST_F(FindMrwExif, CutBlockHeaderIs3) {
+TEST_F(FindMrwExif, CutBlockHeaderIsNoExif) {
     // The tag is complete but its length is cut short.
     bytes file = mrw().block(prd_tag, bytes(4)).file_with_header_length(100);
     file.insert(file.end(), {0x00, 'T', 'T', 'W', 0x00, 0x00});
     const auto cut_length = find(file);
-    EXPECT_EQ(cut_length.result, 3);
+    EXPECT_EQ(cut_length.result, VX_ERR_NO_EXIF);
     EXPECT_EQ(cut_length.messages, "Error: Attempt to read past end of buffer(459).\n");
 
     // Only part of a tag.
