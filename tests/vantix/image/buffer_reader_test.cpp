@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <vantix/buffer_reader.h>
+#include <vantix/image_types.h>
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
@@ -39,7 +40,7 @@ TEST_F(BufferReader, InitSetsTheFieldsAndStartsAtTheFirstByte) {
     EXPECT_EQ(buf_init(&reader, file, four.data(), 4, 300), 0);
     EXPECT_EQ(reader.error_count, 0u);
     EXPECT_EQ(reader.file, file);
-    EXPECT_EQ(reader.file_type, 8);
+    EXPECT_EQ(reader.file_type, IFT_UNKNOWN);
     EXPECT_EQ(reader.base_offset, 300u);
     EXPECT_EQ(reader.length, 4u);
     EXPECT_EQ(reader.start, four.data());

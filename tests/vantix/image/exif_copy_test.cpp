@@ -195,7 +195,7 @@ TEST_F(ExifCopy, OtherSourceTypesAre15AfterTheMessage) {
     global_options.quiet = 1;
     auto destination = vxtest::memory_file::with_room(1000);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(exif_copy(source, 3, &found, destination), VX_ERR_NOT_RECOGNISED_EXIF);
+    EXPECT_EQ(exif_copy(source, IFT_TIFF, &found, destination), VX_ERR_NOT_RECOGNISED_EXIF);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
