@@ -52,6 +52,17 @@ extern const char vantix_revision[];
  * default; start-up never fails. Call once, before anything else. */
 void init_global_options(uint8_t debug);
 
+/* Applies the character-set option: a comma-separated list of TYPE=name items with the
+ * types CMD (sets cs_cmd_files and cs_cmd), EXIF (cs_exif) and IPTC (cs_iptc); names may
+ * be enclosed in global_options.quote_char. Types and names are compared and registered
+ * in upper case, so "unknown" and "locale" are the special names in any case. Only the
+ * first successful item of each type takes effect; later ones draw a warning (unless
+ * no_warnings). Unknown types and names that cs_register refuses are reported (unless
+ * quiet) and leave their fields unchanged. The text must be writable: an escaped quote
+ * is removed from it in place. Returns 0 when every item was applied or ignored as a
+ * repeat (and for the empty list), 1 when at least one item was refused. */
+int cs_parse_option(char *text);
+
 #ifdef __cplusplus
 }
 #endif

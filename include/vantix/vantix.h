@@ -14,5 +14,7 @@
 #include "image_types.h"
 #include "image_blocks.h"
 #include "datetime.h"
+#include "fields.h"
+#include "text_utils.h"
 
 #endif
