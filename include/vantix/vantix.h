@@ -13,5 +13,6 @@
 #include "image_types.h"
 #include "image_blocks.h"
 #include "datetime.h"
+#include "file_names.h"
 
 #endif
