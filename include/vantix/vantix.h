@@ -14,5 +14,6 @@
 #include "image_blocks.h"
 #include "datetime.h"
 #include "file_names.h"
+#include "file_status.h"
 
 #endif
