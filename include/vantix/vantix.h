@@ -14,6 +14,7 @@
 #include "image_blocks.h"
 #include "datetime.h"
 #include "file_names.h"
+#include "file_lists.h"
 #include "file_status.h"
 
 #endif
