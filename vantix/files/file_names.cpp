@@ -31,6 +31,7 @@ class name_builder {
   public:
     void append(std::string_view part) {
         const std::size_t n = std::min(part.size(), FILE_NAME_MAX - length_);
+        if (n == 0) return;
         std::memcpy(text_.data() + length_, part.data(), n);
         length_ += n;
     }
@@ -62,6 +63,12 @@ void build_name(const char *name, leading_dot rule, std::string_view inserted,
     built.copy_to(out);
 }
 
+// Copies text and a terminator into out, which must have room for both.
+void copy_text(std::string_view text, char *out) {
+    if (!text.empty()) std::memmove(out, text.data(), text.size());
+    out[text.size()] = '\0';
+}
+
 } // namespace
 
 extern "C" void numbered_name(const char *name, uint16_t n, char *out) {
@@ -85,17 +92,13 @@ extern "C" void replace_extension(const char *name, const char *extension, char 
 extern "C" void name_extension(const char *name, char *out) {
     const std::string_view whole{name};
     const auto dot = extension_dot(whole, leading_dot::starts_extension);
-    const std::string_view extension = dot ? whole.substr(*dot + 1) : std::string_view{};
-    std::memmove(out, extension.data(), extension.size());
-    out[extension.size()] = '\0';
+    copy_text(dot ? whole.substr(*dot + 1) : std::string_view{}, out);
 }
 
 extern "C" void strip_extension(const char *name, char *out) {
     const std::string_view whole{name};
     const auto dot = extension_dot(whole, leading_dot::starts_extension);
-    const std::string_view base = dot ? whole.substr(0, *dot) : whole;
-    std::memmove(out, base.data(), base.size());
-    out[base.size()] = '\0';
+    copy_text(dot ? whole.substr(0, *dot) : whole, out);
 }
 
 extern "C" void split_dir(const char *path, char *dir_out, const char **rest_out) {
@@ -107,9 +110,7 @@ extern "C" void split_dir(const char *path, char *dir_out, const char **rest_out
         return;
     }
     // The root directory keeps its slash; any other directory loses it.
-    const std::size_t dir_length = slash == 0 ? 1 : slash;
-    std::memmove(dir_out, path, dir_length);
-    dir_out[dir_length] = '\0';
+    copy_text(whole.substr(0, slash == 0 ? 1 : slash), dir_out);
     *rest_out = path + slash + 1;
 }
 
