@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,10 @@ struct member_warnings {
     const char *conversion_warning;
     const char *close_warning;
 };
+
+void PrintTo(const member_warnings &m, std::ostream *out) {
+    *out << m.label;
+}
 
 class MemberWarnings : public CharsetConversion,
                        public testing::WithParamInterface<member_warnings> {};

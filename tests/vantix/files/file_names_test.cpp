@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include <vantix/file_names.h>
@@ -30,11 +31,21 @@ std::string a(std::size_t n) {
     return std::string(n, 'a');
 }
 
+// Long names print as their first characters and their length.
+std::string shown(const std::string &text) {
+    if (text.size() <= 16) return '"' + text + '"';
+    return '"' + text.substr(0, 8) + "...\"(" + std::to_string(text.size()) + ")";
+}
+
 struct numbered_case {
     std::string name;
     uint16_t n;
     std::string expected;
 };
+
+void PrintTo(const numbered_case &c, std::ostream *out) {
+    *out << shown(c.name) << ", " << c.n;
+}
 
 class NumberedName : public testing::TestWithParam<numbered_case> {};
 
@@ -74,6 +85,10 @@ struct build_case {
     std::string argument;
     std::string expected;
 };
+
+void PrintTo(const build_case &c, std::ostream *out) {
+    *out << shown(c.name) << ", " << shown(c.argument);
+}
 
 class InsertNameSuffix : public testing::TestWithParam<build_case> {};
 
