@@ -12,11 +12,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <vantix/alloc.h>
@@ -76,16 +76,21 @@ void check_names(const std::string &name, const std::string &argument, uint16_t 
     if (std::strchr(text.get(), '/')) __builtin_trap();
 }
 
+// The list file lives in memory (a file system write per input would be
+// slow); opening it by path gives a fresh handle at offset 0.
+int list_fd() {
+    static const int fd = memfd_create("vantix_fuzz_list", 0);
+    return fd;
+}
+
 const std::string &list_path() {
-    static const std::string path = "/tmp/vantix_fuzz_list_" + std::to_string(getpid());
+    static const std::string path = "/proc/self/fd/" + std::to_string(list_fd());
     return path;
 }
 
 void check_list_file(const uint8_t *data, std::size_t size, uint8_t flags, uint32_t buffer_size) {
-    std::FILE *file = std::fopen(list_path().c_str(), "wb");
-    if (!file) return;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    if (list_fd() < 0 || ftruncate(list_fd(), 0) != 0) return;
+    if (pwrite(list_fd(), data, size, 0) != static_cast<ssize_t>(size)) return;
 
     // 0: the same index; 1-3: the command line in another character set.
     static constexpr std::array<int32_t, 4> cmd_choice = {0, 1, 2, CS_NONE};
