@@ -45,8 +45,10 @@ void first_three_names() {
 }
 
 TEST(TempName, FirstNamesOfAProcessEndInZeroOneTwo) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: counter at 0
     EXPECT_EXIT(first_three_names(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 class CreatedFileList : public vxtest::fresh_settings {
