@@ -16,5 +16,8 @@
 #include "datetime.h"
 #include "fields.h"
 #include "text_utils.h"
+#include "file_names.h"
+#include "file_lists.h"
+#include "file_status.h"
 
 #endif

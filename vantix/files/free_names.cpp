@@ -1,0 +1,53 @@
+// Choosing names that no existing file holds: numbered rename targets and
+// backup names.
+#include <vantix/file_status.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <vantix/file_names.h>
+
+#include "vantix/diag/diag.hpp"
+#include "vantix/files/path_is_free.hpp"
+
+namespace {
+
+constexpr uint16_t highest_number = 99;
+using name_buffer = std::array<char, FILE_NAME_MAX + 1>;
+
+} // namespace
+
+extern "C" int rename_numbered(const char *old_path, char *new_path) {
+    if (vx::path_is_free(new_path)) return std::rename(old_path, new_path);
+    // Every candidate comes from the caller's name, never from an earlier one.
+    name_buffer candidate{};
+    for (uint16_t n = 1; n <= highest_number; ++n) {
+        numbered_name(new_path, n, candidate.data());
+        if (!vx::path_is_free(candidate.data())) continue;
+        const int result = std::rename(old_path, candidate.data());
+        if (result == 0) std::memcpy(new_path, candidate.data(), std::strlen(candidate.data()) + 1);
+        return result;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+extern "C" void make_backup_name(const char *name, const char *suffix, char *out) {
+    name_buffer backup{};
+    insert_name_suffix(name, suffix, backup.data());
+    std::memcpy(out, backup.data(), std::strlen(backup.data()) + 1);
+    if (vx::path_is_free(out)) return;
+
+    uint16_t n = 1;
+    for (; n <= highest_number; ++n) {
+        numbered_name(backup.data(), n, out);
+        if (vx::path_is_free(out)) break;
+    }
+    // The last number was reached, whether its name turned out free or not.
+    if (n >= highest_number)
+        vx::report_warning("Warning: Maximum retry count for backup file reached, backup may "
+                           "not be created for %s\n",
+                           name);
+}
