@@ -1,5 +1,6 @@
 /* copy-exif SRC DST: makes DST a new JPEG file holding the start-of-image
- * marker and the EXIF block of SRC (a JPEG or a Minolta MRW file). */
+ * marker and the EXIF block of SRC (a JPEG or a Minolta MRW file). An
+ * existing DST is replaced only when the whole copy succeeded. */
 #include <stdio.h>
 
 #include <vantix/vantix.h>
@@ -19,15 +20,16 @@ int main(int argc, char **argv) {
     block_locations places;
     int code = open_and_locate(source_path, &type, &source, &places);
     if (code != VX_OK) return report_failure("copy-exif", source_path, code);
-    if (places.exif_offset == 0) {
+    code = check_exif_block(source, type, &places);
+    if (code != VX_OK) {
         close_file(source);
-        return report_failure("copy-exif", source_path, VX_ERR_NO_EXIF);
+        return report_exif_refusal("copy-exif", source_path, code);
     }
 
-    MFILE *destination = NULL;
-    code = create_output_file(destination_path, IFT_JPEG, &destination);
-    if (code == VX_OK) code = exif_copy(source, type, &places, destination);
-    code = finish_output(destination_path, destination, code);
+    example_output destination;
+    code = open_output(&destination, destination_path, IFT_JPEG);
+    if (code == VX_OK) code = exif_copy(source, type, &places, destination.handle);
+    code = finish_output(&destination, code);
     close_file(source);
     if (code != VX_OK) return report_failure("copy-exif", destination_path, code);
     return 0;

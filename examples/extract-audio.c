@@ -1,5 +1,6 @@
 /* extract-audio SRC DST.wav: writes the WAVE sound recording stored in the
- * FlashPix extension segments of the JPEG file SRC to DST.wav. */
+ * FlashPix extension segments of the JPEG file SRC to DST.wav. An existing
+ * DST.wav is replaced only when the whole extraction succeeded. */
 #include <stdio.h>
 
 #include <vantix/vantix.h>
@@ -27,15 +28,15 @@ int main(int argc, char **argv) {
 
     /* The stream starts in the chunk the walk recorded; the later chunks of
      * the same stream follow in file order. */
-    MFILE *destination = NULL;
-    code = create_output_file(destination_path, IFT_WAVE, &destination);
+    example_output destination;
+    code = open_output(&destination, destination_path, IFT_WAVE);
     if (code == VX_OK && places.audio_length > 0)
-        code =
-            copy_region(source, (int32_t)places.audio_offset, destination, -1, places.audio_length);
+        code = copy_region(source, (int32_t)places.audio_offset, destination.handle, -1,
+                           places.audio_length);
     if (code == VX_OK)
-        code = extract_audio_stream(source, destination, places.audio_stream,
+        code = extract_audio_stream(source, destination.handle, places.audio_stream,
                                     (int32_t)places.audio_next);
-    code = finish_output(destination_path, destination, code);
+    code = finish_output(&destination, code);
     close_file(source);
     if (code != VX_OK) return report_failure("extract-audio", destination_path, code);
     return 0;

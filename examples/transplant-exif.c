@@ -1,7 +1,8 @@
 /* transplant-exif EXIF_SRC IMAGE DST: makes DST a copy of the JPEG file IMAGE
  * whose own EXIF segment (its first APP1, if any) is replaced by the EXIF
  * block of EXIF_SRC (a JPEG or a Minolta MRW file). Without an APP1 in IMAGE,
- * the EXIF segment goes right after the start-of-image marker. */
+ * the EXIF segment goes right after the start-of-image marker. An existing
+ * DST (IMAGE itself included) is replaced only when the whole run succeeded. */
 #include <stdio.h>
 
 #include <vantix/vantix.h>
@@ -42,20 +43,18 @@ int main(int argc, char **argv) {
     MFILE *exif_source = NULL;
     block_locations exif_places;
     int code = open_and_locate(exif_path, &exif_type, &exif_source, &exif_places);
-    if (code == VX_OK && exif_places.exif_offset == 0) {
-        close_file(exif_source);
-        code = VX_ERR_NO_EXIF;
-    }
     if (code != VX_OK) return report_failure("transplant-exif", exif_path, code);
+    code = check_exif_block(exif_source, exif_type, &exif_places);
+    if (code != VX_OK) {
+        close_file(exif_source);
+        return report_exif_refusal("transplant-exif", exif_path, code);
+    }
 
     uint16_t image_type = IFT_UNKNOWN;
     MFILE *image = NULL;
     block_locations image_places = {0};
-    code = open_image_file(image_path, "rb", &image_type, &image);
-    if (code == VX_OK && image_type != IFT_JPEG) {
-        close_file(image);
-        code = VX_ERR_NOT_JPEG;
-    }
+    code = open_image(image_path, &image_type, &image);
+    if (code == VX_OK && image_type != IFT_JPEG) code = VX_ERR_NOT_JPEG;
     if (code == VX_OK) {
         /* An image without any metadata block is fine: it just has no APP1. */
         code = locate_image_blocks(image, image_type, &image_places);
@@ -63,18 +62,23 @@ int main(int argc, char **argv) {
             code = VX_OK;
             image_places.exif_offset = 0;
         }
-        if (code != VX_OK) close_file(image);
     }
+    /* Only an EXIF segment is replaced: a first APP1 of another kind (XMP)
+     * would be lost, and the image's own EXIF block kept after the new one. */
+    if (code == VX_OK && image_places.exif_offset != 0)
+        code = check_app1_identifier(image, &image_places);
     if (code != VX_OK) {
+        if (image != NULL) close_file(image);
         close_file(exif_source);
-        return report_failure("transplant-exif", image_path, code);
+        return report_exif_refusal("transplant-exif", image_path, code);
     }
 
-    MFILE *destination = NULL;
-    code = create_output_file(destination_path, IFT_JPEG, &destination);
+    example_output destination;
+    code = open_output(&destination, destination_path, IFT_JPEG);
     if (code == VX_OK)
-        code = write_image(exif_source, exif_type, &exif_places, image, &image_places, destination);
-    code = finish_output(destination_path, destination, code);
+        code = write_image(exif_source, exif_type, &exif_places, image, &image_places,
+                           destination.handle);
+    code = finish_output(&destination, code);
     close_file(image);
     close_file(exif_source);
     if (code != VX_OK) return report_failure("transplant-exif", destination_path, code);

@@ -21,7 +21,15 @@ extern "C" {
  * bytes of the chunk that starts a WAVE stream, its stream index and the
  * offset of the marker after its segment (audio_). For an MRW file: exif_
  * gives the TTW block's data and length, the rest is 0. After an error
- * result the fields mean nothing. */
+ * result the fields mean nothing.
+ * What exif_offset points at: in a JPEG file, the length field of the first
+ * APP1 segment whatever it holds; the walk does not look inside, so that may
+ * be an EXIF block, an XMP packet (the EXIF block then in a later APP1, which
+ * is not reported) or an empty segment (exif_length 2). A caller that needs
+ * EXIF data checks that exif_length is above 8 and that the 6 bytes at
+ * exif_offset + 2 are "Exif" 0 0. In an MRW file, the TIFF data itself, with
+ * no identifier in front (exif_copy adds it); exif_length 0 is an empty
+ * block. */
 typedef struct block_locations {
     uint32_t exif_offset, exif_length;
     uint32_t fpxr_offset, fpxr_length;
