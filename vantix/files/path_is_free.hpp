@@ -7,10 +7,12 @@
 namespace vx {
 
 // Free only when the status query fails because nothing is there; any other
-// failure (no search permission, a name too long) leaves the path taken.
+// failure (no search permission, a name too long) leaves the path taken. The
+// query looks at the name itself, not at what a symbolic link names: a link
+// that leads nowhere is still an entry, and a rename onto it would destroy it.
 inline bool path_is_free(const char *path) {
     struct stat status;
-    return stat(path, &status) != 0 && errno == ENOENT;
+    return lstat(path, &status) != 0 && errno == ENOENT;
 }
 
 } // namespace vx

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include <vantix/file_status.h>
 #include <vantix/settings.h>
 
@@ -44,6 +46,20 @@ TEST_F(FreeNames, RenameToAFreeNameUsesItUnchanged) {
     EXPECT_EQ(rename_numbered(dir.file("x.tmp").c_str(), target.data()), 0);
     EXPECT_EQ(target.data(), dir.file("photo.jpg"));
     EXPECT_EQ(vxtest::read_file(dir.file("photo.jpg")), "x.tmp");
+}
+
+TEST_F(FreeNames, ALinkThatLeadsNowhereIsTakenNotReplaced) {
+    touch("x.tmp");
+    ASSERT_EQ(symlink("gone.jpg", dir.file("photo.jpg").c_str()), 0);
+    auto target = name_buffer("photo.jpg");
+    EXPECT_EQ(rename_numbered(dir.file("x.tmp").c_str(), target.data()), 0);
+    EXPECT_EQ(target.data(), dir.file("photo(1).jpg"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("photo.jpg")));
+    EXPECT_EQ(file_exists(dir.file("photo.jpg").c_str()), 1);
+
+    std::array<char, 100> backup{};
+    make_backup_name(dir.file("photo.jpg").c_str(), "", backup.data());
+    EXPECT_EQ(backup.data(), dir.file("photo(2).jpg"));
 }
 
 TEST_F(FreeNames, RenameTakesTheFirstFreeNumberedName) {
