@@ -1,15 +1,20 @@
-// The stream backing of MFILE: each operation is the stdio call itself.
+// The stream backing of MFILE: each operation is the stdio call itself, after
+// the stream's buffer has been given the chance to serve a seek or a read
+// without a system call (stream_buffer.hpp).
 #include "mfile/backing.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <limits>
 
+#include "mfile/stream_buffer.hpp"
+
 namespace vx::mfile {
 
 namespace {
 
 std::size_t stream_read(void *buffer, std::size_t size, std::size_t count, MFILE &h) {
+    fill_for_read(h.fp, size, count);
     return std::fread(buffer, size, count, h.fp);
 }
 
@@ -29,6 +34,7 @@ int32_t stream_tell(MFILE &h) {
 }
 
 int stream_seek(MFILE &h, int32_t offset, int whence) {
+    if (seek_in_buffer(h.fp, offset, whence)) return 0;
     return std::fseek(h.fp, offset, whence);
 }
 

@@ -1,0 +1,187 @@
+// Moves and reads inside a glibc stream's buffer (see stream_buffer.hpp).
+//
+// A glibc stream in get mode holds the file bytes [start, _offset) at
+// _IO_buf_base .. _IO_read_end, where _offset is the descriptor's position and
+// start = _offset - (_IO_read_end - _IO_buf_base); _IO_read_ptr is the
+// stream's position. fseek to a target inside that range sets _IO_read_ptr,
+// empties the put area and clears the end-of-file indicator, then repeats an
+// lseek to _offset that changes nothing; a target at _offset itself, or just
+// beyond, costs an lseek and a read of a whole buffer. Here the same pointer
+// moves are made without the lseek, and bytes beyond _offset are appended to
+// the buffer with one read at the descriptor's position, advancing
+// _IO_read_end and _offset together as stdio's own reads do.
+#include "mfile/stream_buffer.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string_view>
+#include <unistd.h>
+
+#if defined(VANTIX_PLAIN_STDIO)
+#define VX_STREAM_BUFFER_FAST 0
+#elif defined(__GLIBC__) && __GLIBC__ == 2 && __GLIBC_MINOR__ >= 28 && defined(_IO_EOF_SEEN) &&    \
+    defined(_IO_ERR_SEEN)
+// From 2.28 on the end-of-file indicator is sticky (a read after it returns
+// nothing more), the rule the reads below follow.
+#define VX_STREAM_BUFFER_FAST 1
+#else
+#define VX_STREAM_BUFFER_FAST 0
+#endif
+
+namespace vx::mfile {
+
+#if VX_STREAM_BUFFER_FAST
+
+namespace {
+
+// The window: 64 KiB, a whole divisor of the 256 KiB passes of copy_file_data,
+// so that large reads still go straight to the caller's buffer in one read
+// each; it stays below malloc's mmap threshold.
+constexpr std::size_t window_size = 65536;
+
+// The least a fill reads: enough for the markers and the EXIF block of most
+// camera files in the first read, at about the cost of a 4 KiB read.
+constexpr std::int64_t fill_step = 16384;
+constexpr std::int64_t page = 4096;
+
+// Flag bits of glibc's FILE that its public header leaves out; part of the
+// library's binary interface since libio came in, and used as such by gnulib.
+constexpr int flag_unbuffered = 0x0002;
+constexpr int flag_no_reads = 0x0004;
+constexpr int flag_in_backup = 0x0100;
+constexpr int flag_line_buffered = 0x0200;
+constexpr int flag_currently_putting = 0x0800;
+constexpr int flags_not_plain =
+    flag_unbuffered | flag_no_reads | flag_in_backup | flag_line_buffered | flag_currently_putting;
+
+// The file bytes a stream holds in its buffer, and its position.
+struct held_bytes {
+    std::int64_t start; // file offset of _IO_buf_base
+    std::int64_t end;   // file offset of _IO_read_end: the descriptor's position
+    std::int64_t position;
+    std::int64_t capacity; // the buffer's size
+};
+
+// The bytes held by a plain byte stream in get mode with nothing pending: no
+// put area in use, no pushed-back bytes, no markers, not wide-oriented, a
+// known descriptor position. Anything else is left to stdio.
+std::optional<held_bytes> held(const std::FILE *fp) {
+    if (fp->_fileno < 0 || fp->_mode > 0 || (fp->_flags & flags_not_plain) != 0) return {};
+    if (fp->_IO_buf_base == nullptr || fp->_IO_read_base != fp->_IO_buf_base) return {};
+    if (fp->_IO_write_ptr != fp->_IO_write_base) return {};
+    if (fp->_IO_save_base != nullptr || fp->_markers != nullptr) return {};
+    if (fp->_IO_read_ptr < fp->_IO_read_base || fp->_IO_read_end < fp->_IO_read_ptr ||
+        fp->_IO_buf_end < fp->_IO_read_end)
+        return {};
+    const std::int64_t count = fp->_IO_read_end - fp->_IO_buf_base;
+    if (fp->_offset < count) return {}; // unknown (-1) or inconsistent
+    return held_bytes{fp->_offset - count, fp->_offset,
+                      fp->_offset - (fp->_IO_read_end - fp->_IO_read_ptr),
+                      fp->_IO_buf_end - fp->_IO_buf_base};
+}
+
+// Appends file bytes to the buffer with one read at the descriptor's
+// position, until `upto` at least when the file and the buffer allow: at
+// least fill_step bytes, in whole pages, never past the buffer's end. True
+// when the stream now holds `upto`. A failed read changes nothing, errno
+// included: the stdio call that follows meets the failure itself.
+bool fill(std::FILE *fp, held_bytes &bytes, std::int64_t upto) {
+    if (upto <= bytes.end) return true;
+    const std::int64_t room = fp->_IO_buf_end - fp->_IO_read_end;
+    const std::int64_t need = upto - bytes.end;
+    if (need > room) return false;
+    const std::int64_t rounded = (std::max(need, fill_step) + page - 1) / page * page;
+    const auto want = static_cast<std::size_t>(std::min(rounded, room));
+    const int saved = errno;
+    const ssize_t got = ::read(fp->_fileno, fp->_IO_read_end, want);
+    if (got <= 0) {
+        errno = saved;
+        return false;
+    }
+    fp->_IO_read_end += got;
+    fp->_offset += got;
+    bytes.end += got;
+    return upto <= bytes.end;
+}
+
+// What fseek leaves for a target inside the held bytes.
+void place(std::FILE *fp, const held_bytes &bytes, std::int64_t target) {
+    fp->_IO_read_ptr = fp->_IO_buf_base + (target - bytes.start);
+    fp->_IO_write_base = fp->_IO_write_ptr = fp->_IO_write_end = fp->_IO_buf_base;
+    fp->_flags &= ~_IO_EOF_SEEN;
+}
+
+bool seek_locked(std::FILE *fp, std::int64_t offset, int whence) {
+    std::optional<held_bytes> bytes = held(fp);
+    if (!bytes) return false;
+    const std::int64_t target = whence == SEEK_CUR ? bytes->position + offset : offset;
+    if (target < bytes->start || target - bytes->start > bytes->capacity) return false;
+    if (!fill(fp, *bytes, target)) return false;
+    place(fp, *bytes, target);
+    return true;
+}
+
+void fill_locked(std::FILE *fp, std::size_t size, std::size_t count) {
+    if ((fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0) return;
+    std::optional<held_bytes> bytes = held(fp);
+    if (!bytes) return;
+    std::size_t wanted = 0;
+    if (__builtin_mul_overflow(size, count, &wanted)) return;
+    if (wanted > static_cast<std::size_t>(bytes->capacity)) return;
+    const std::int64_t upto = bytes->position + static_cast<std::int64_t>(wanted);
+    if (upto - bytes->start > bytes->capacity) return;
+    fill(fp, *bytes, upto);
+}
+
+} // namespace
+
+bool stream_buffer_fast_path() {
+    return true;
+}
+
+std::size_t read_window_size(const char *mode) {
+    // Plain reading modes only: "+" adds writing, and glibc's "m" reads
+    // through a mapping instead of a buffer.
+    const std::string_view m = mode;
+    return m == "r" || m == "rb" ? window_size : 0;
+}
+
+void attach_read_window(std::FILE *fp, unsigned char *window) {
+    if (std::setvbuf(fp, reinterpret_cast<char *>(window), _IOFBF, window_size) != 0) return;
+    // A stream just opened for reading is at the file's start: recorded, so
+    // that the first positioning needs no lseek to learn it.
+    if (fp->_offset < 0) fp->_offset = 0;
+}
+
+bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence) {
+    if (whence != SEEK_SET && whence != SEEK_CUR) return false;
+    flockfile(fp);
+    const bool done = seek_locked(fp, offset, whence);
+    funlockfile(fp);
+    return done;
+}
+
+void fill_for_read(std::FILE *fp, std::size_t size, std::size_t count) {
+    flockfile(fp);
+    fill_locked(fp, size, count);
+    funlockfile(fp);
+}
+
+#else // plain stdio
+
+bool stream_buffer_fast_path() {
+    return false;
+}
+std::size_t read_window_size(const char *) {
+    return 0;
+}
+void attach_read_window(std::FILE *, unsigned char *) {}
+bool seek_in_buffer(std::FILE *, std::int64_t, int) {
+    return false;
+}
+void fill_for_read(std::FILE *, std::size_t, std::size_t) {}
+
+#endif
+
+} // namespace vx::mfile

@@ -1,0 +1,38 @@
+// Work inside a stdio stream's read buffer without system calls, where the C
+// library's stream layout is known (glibc's FILE, as gnulib's freadseek and
+// freadahead use it). Everything here leaves the stream in the very state the
+// plain stdio call would leave it in: the same position, the same end-of-file
+// and error indicators, and buffer pointers that stdio's own code accepts.
+// Elsewhere every function declines, and the plain stdio calls are made.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace vx::mfile {
+
+// Whether this build moves inside stream buffers itself.
+bool stream_buffer_fast_path();
+
+// The size of the read window that a stream opened with `mode` gets from
+// attach_read_window, or 0 when it keeps stdio's own buffer.
+std::size_t read_window_size(const char *mode);
+
+// Makes `window` (read_window_size bytes, alive until the stream is closed)
+// the buffer of a stream just opened for reading, so that the bytes of a
+// file's start are read once, in as few reads as the walk over them needs.
+void attach_read_window(std::FILE *fp, unsigned char *window);
+
+// Moves the stream to `offset` from its start (SEEK_SET) or from its current
+// position (SEEK_CUR) when the target lies in the bytes it holds, or within
+// its buffer's reach of them (then read in with one read); true when done.
+// False, with the stream untouched, when the caller must call fseek.
+bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence);
+
+// Before an fread of count elements of size bytes: reads the bytes it needs
+// into the buffer with one read when they fit there, so that the fread finds
+// them. Does nothing when they are already there or can't be placed.
+void fill_for_read(std::FILE *fp, std::size_t size, std::size_t count);
+
+} // namespace vx::mfile
