@@ -1,0 +1,179 @@
+// Seeks and reads of stream handles that the stream's buffer serves without
+// system calls must leave the stream exactly as the plain stdio calls would:
+// every step below runs on an MFILE and, side by side, on a plain stdio stream
+// over the same file, and after each one the position (through mftell and
+// through the handle's own fp), the end-of-file and error indicators and the
+// bytes read must agree. The handle's fp is then used directly, as a caller
+// may, and must go on like the plain stream.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <vantix/mfile.h>
+
+#include "mfile/stream_buffer.hpp"
+#include "support/global_state.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+enum class op { seek_set, seek_cur, seek_end, read, direct_read, direct_ungetc, write };
+
+struct step {
+    op what;
+    long value; // offset, byte count, or byte to push back
+};
+
+// Bytes that tell every offset of the file apart from its neighbours.
+std::string patterned(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+class StreamBuffer : public vxtest::fresh_settings {
+  protected:
+    // Opens the same file as an MFILE and as a plain stream, runs the steps
+    // on both and compares after each; finally reads the rest through the
+    // handle's fp and the plain stream.
+    void run(const std::string &content, const char *mode, const std::vector<step> &steps) {
+        const std::string path = dir.file("data.bin");
+        const std::string twin = dir.file("twin.bin");
+        vxtest::write_file(path, content);
+        vxtest::write_file(twin, content);
+        MFILE *handle = mfopen(path.c_str(), mode);
+        std::FILE *plain = std::fopen(twin.c_str(), mode);
+        ASSERT_NE(handle, nullptr);
+        ASSERT_NE(plain, nullptr);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i) + " of a " + std::to_string(content.size()) +
+                         "-byte file");
+            apply(steps[i], handle, plain);
+            compare(handle, plain);
+        }
+        apply({op::direct_read, 1 << 20}, handle, plain);
+        compare(handle, plain);
+        EXPECT_EQ(mfclose(handle), 0);
+        EXPECT_EQ(std::fclose(plain), 0);
+        EXPECT_EQ(vxtest::read_file(path), vxtest::read_file(twin));
+    }
+
+  private:
+    static void apply(const step &s, MFILE *handle, std::FILE *plain) {
+        std::vector<char> mine(s.what == op::read || s.what == op::direct_read ? s.value : 0);
+        std::vector<char> theirs(mine.size());
+        const auto offset = static_cast<int32_t>(s.value);
+        switch (s.what) {
+        case op::seek_set:
+        case op::seek_cur:
+        case op::seek_end: {
+            const int whence = s.what == op::seek_set   ? SEEK_SET
+                               : s.what == op::seek_cur ? SEEK_CUR
+                                                        : SEEK_END;
+            errno = 0;
+            const int result = mfseek(handle, offset, whence);
+            const int my_errno = errno;
+            errno = 0;
+            EXPECT_EQ(result, std::fseek(plain, offset, whence));
+            EXPECT_EQ(my_errno, errno);
+            break;
+        }
+        case op::read:
+            EXPECT_EQ(mfread(mine.data(), 1, mine.size(), handle),
+                      std::fread(theirs.data(), 1, theirs.size(), plain));
+            EXPECT_EQ(mine, theirs);
+            break;
+        case op::direct_read:
+            EXPECT_EQ(std::fread(mine.data(), 1, mine.size(), handle->fp),
+                      std::fread(theirs.data(), 1, theirs.size(), plain));
+            EXPECT_EQ(mine, theirs);
+            break;
+        case op::direct_ungetc:
+            EXPECT_EQ(std::ungetc(static_cast<int>(s.value), handle->fp),
+                      std::ungetc(static_cast<int>(s.value), plain));
+            break;
+        case op::write: {
+            const std::string bytes(static_cast<std::size_t>(s.value), 'W');
+            EXPECT_EQ(mfwrite(bytes.data(), 1, bytes.size(), handle),
+                      std::fwrite(bytes.data(), 1, bytes.size(), plain));
+            break;
+        }
+        }
+    }
+
+    static void compare(MFILE *handle, std::FILE *plain) {
+        const long expected = std::ftell(plain);
+        EXPECT_EQ(mftell(handle), expected);
+        EXPECT_EQ(std::ftell(handle->fp), expected);
+        EXPECT_EQ(std::feof(handle->fp) != 0, std::feof(plain) != 0);
+        EXPECT_EQ(std::ferror(handle->fp) != 0, std::ferror(plain) != 0);
+        EXPECT_EQ(mferror(handle) != 0, std::ferror(plain) != 0);
+    }
+
+    vxtest::temp_dir dir;
+};
+
+// The walk of a JPEG file and then some: back and forth inside the first
+// bytes read, to the end of what is held, beyond it within the window and
+// beyond the window, across the end of the file and back.
+const std::vector<step> walk = {
+    {op::read, 50},           {op::seek_set, 0},  {op::seek_set, 2},       {op::read, 4},
+    {op::seek_cur, 100},      {op::read, 2},      {op::seek_set, 16384},   {op::read, 2},
+    {op::seek_set, 20000},    {op::read, 10},     {op::seek_set, 40},      {op::read, 30000},
+    {op::seek_set, 65535},    {op::read, 4},      {op::seek_set, 70000},   {op::read, 8},
+    {op::seek_set, 10},       {op::read, 4},      {op::seek_cur, -5},      {op::read, 1},
+    {op::seek_cur, 0},        {op::seek_set, -1}, {op::seek_cur, -100000}, {op::seek_end, -3},
+    {op::read, 10},           {op::read, 1},      {op::seek_set, 5},       {op::read, 3},
+    {op::seek_set, 250000},   {op::read, 1},      {op::seek_cur, 0},       {op::seek_set, 0},
+    {op::read, 300000},       {op::seek_set, 1},  {op::direct_read, 3},    {op::seek_cur, 2},
+    {op::direct_ungetc, 'x'}, {op::seek_cur, 0},  {op::read, 5},           {op::direct_ungetc, 'y'},
+    {op::seek_set, 3},        {op::read, 2},
+};
+
+TEST(StreamBufferFastPath, IsOnWithTheCLibraryThatItKnows) {
+#if defined(__GLIBC__) && !defined(VANTIX_PLAIN_STDIO)
+    EXPECT_TRUE(vx::mfile::stream_buffer_fast_path());
+#else
+    EXPECT_FALSE(vx::mfile::stream_buffer_fast_path());
+#endif
+}
+
+TEST_F(StreamBuffer, ReadOnlyHandlesMoveAndReadAsPlainStdioDoes) {
+    for (const std::size_t size : {0u, 10u, 5000u, 16384u, 70000u, 200000u})
+        run(patterned(size), "rb", walk);
+}
+
+TEST_F(StreamBuffer, HandlesOpenForUpdateMoveAndWriteAsPlainStdioDoes) {
+    const std::vector<step> update = {
+        {op::read, 10},    {op::seek_set, 4},  {op::write, 2},    {op::seek_set, 0},
+        {op::read, 8},     {op::seek_cur, 3},  {op::read, 1},     {op::seek_set, 9000},
+        {op::write, 5000}, {op::seek_set, 20}, {op::read, 20},    {op::seek_end, 0},
+        {op::write, 3},    {op::seek_set, 0},  {op::read, 40000},
+    };
+    for (const std::size_t size : {10u, 30000u})
+        run(patterned(size), "rb+", update);
+}
+
+TEST_F(StreamBuffer, AnErrorIndicatorSurvivesSeeksAsWithPlainStdio) {
+    // A write to a stream open for reading sets its error indicator; a seek
+    // keeps it, as fseek does, and a read within the buffer does too.
+    run(patterned(1000), "rb",
+        {{op::read, 10}, {op::write, 1}, {op::seek_set, 2}, {op::read, 3}, {op::seek_cur, 1}});
+}
+
+TEST_F(StreamBuffer, TheWalkReadsTheSameWithThePlainBuffer) {
+    // "r" without "b", and a file that ends inside the first read.
+    run(patterned(3000), "r",
+        {{op::seek_set, 2990},
+         {op::read, 20},
+         {op::seek_set, 3000},
+         {op::read, 1},
+         {op::seek_cur, -1},
+         {op::read, 1}});
+}
+
+} // namespace
