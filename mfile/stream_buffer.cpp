@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <unistd.h>
@@ -112,7 +113,7 @@ void place(std::FILE *fp, const held_bytes &bytes, std::int64_t target) {
     fp->_flags &= ~_IO_EOF_SEEN;
 }
 
-bool seek_locked(std::FILE *fp, std::int64_t offset, int whence) {
+bool seek_held(std::FILE *fp, std::int64_t offset, int whence) {
     std::optional<held_bytes> bytes = held(fp);
     if (!bytes) return false;
     const std::int64_t target = whence == SEEK_CUR ? bytes->position + offset : offset;
@@ -122,16 +123,25 @@ bool seek_locked(std::FILE *fp, std::int64_t offset, int whence) {
     return true;
 }
 
-void fill_locked(std::FILE *fp, std::size_t size, std::size_t count) {
-    if ((fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0) return;
-    std::optional<held_bytes> bytes = held(fp);
-    if (!bytes) return;
+// A read served from the buffer is what fread does with bytes the buffer
+// holds: a copy and a move of _IO_read_ptr. Bytes beyond them are first read
+// in where the buffer has room; but after the end of the file has been seen,
+// fread returns nothing more, so the buffer is left to it then.
+bool read_held(void *buffer, std::size_t size, std::size_t count, std::FILE *fp) {
     std::size_t wanted = 0;
-    if (__builtin_mul_overflow(size, count, &wanted)) return;
-    if (wanted > static_cast<std::size_t>(bytes->capacity)) return;
-    const std::int64_t upto = bytes->position + static_cast<std::int64_t>(wanted);
-    if (upto - bytes->start > bytes->capacity) return;
-    fill(fp, *bytes, upto);
+    if (__builtin_mul_overflow(size, count, &wanted) || wanted == 0) return false;
+    if (fp->_fileno < 0 || fp->_mode > 0 || fp->_IO_buf_base == nullptr) return false;
+    if (fp->_IO_read_ptr > fp->_IO_read_end) return false;
+    if (wanted > static_cast<std::size_t>(fp->_IO_read_end - fp->_IO_read_ptr)) {
+        if ((fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0) return false;
+        std::optional<held_bytes> bytes = held(fp);
+        if (!bytes || wanted > static_cast<std::size_t>(bytes->capacity)) return false;
+        const std::int64_t upto = bytes->position + static_cast<std::int64_t>(wanted);
+        if (upto - bytes->start > bytes->capacity || !fill(fp, *bytes, upto)) return false;
+    }
+    std::memcpy(buffer, fp->_IO_read_ptr, wanted);
+    fp->_IO_read_ptr += wanted;
+    return true;
 }
 
 } // namespace
@@ -154,18 +164,25 @@ void attach_read_window(std::FILE *fp, unsigned char *window) {
     if (fp->_offset < 0) fp->_offset = 0;
 }
 
+// The library runs in one thread, and a handle's stream is its own: the
+// stream's lock, which stdio takes for other threads' sake, is not taken.
 bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence) {
     if (whence != SEEK_SET && whence != SEEK_CUR) return false;
-    flockfile(fp);
-    const bool done = seek_locked(fp, offset, whence);
-    funlockfile(fp);
-    return done;
+    return seek_held(fp, offset, whence);
 }
 
-void fill_for_read(std::FILE *fp, std::size_t size, std::size_t count) {
-    flockfile(fp);
-    fill_locked(fp, size, count);
-    funlockfile(fp);
+bool tell_in_buffer(std::FILE *fp, std::int64_t &position) {
+    const std::optional<held_bytes> bytes = held(fp);
+    if (!bytes) return false;
+    position = bytes->position;
+    return true;
+}
+
+bool read_from_buffer(void *buffer, std::size_t size, std::size_t count, std::FILE *fp,
+                      std::size_t &elements) {
+    if (!read_held(buffer, size, count, fp)) return false;
+    elements = count;
+    return true;
 }
 
 #else // plain stdio
@@ -180,7 +197,12 @@ void attach_read_window(std::FILE *, unsigned char *) {}
 bool seek_in_buffer(std::FILE *, std::int64_t, int) {
     return false;
 }
-void fill_for_read(std::FILE *, std::size_t, std::size_t) {}
+bool tell_in_buffer(std::FILE *, std::int64_t &) {
+    return false;
+}
+bool read_from_buffer(void *, std::size_t, std::size_t, std::FILE *, std::size_t &) {
+    return false;
+}
 
 #endif
 

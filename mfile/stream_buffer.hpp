@@ -30,9 +30,15 @@ void attach_read_window(std::FILE *fp, unsigned char *window);
 // False, with the stream untouched, when the caller must call fseek.
 bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence);
 
-// Before an fread of count elements of size bytes: reads the bytes it needs
-// into the buffer with one read when they fit there, so that the fread finds
-// them. Does nothing when they are already there or can't be placed.
-void fill_for_read(std::FILE *fp, std::size_t size, std::size_t count);
+// ftell, for a stream whose position the buffer tells; true when done.
+bool tell_in_buffer(std::FILE *fp, std::int64_t &position);
+
+// fread of count elements of size bytes when the stream holds all of them,
+// or can read them into its buffer with one read: copies them, moves the
+// position past them and stores count in elements; true when done. False,
+// with the stream's position and indicators untouched, when the caller must
+// call fread.
+bool read_from_buffer(void *buffer, std::size_t size, std::size_t count, std::FILE *fp,
+                      std::size_t &elements);
 
 } // namespace vx::mfile

@@ -14,7 +14,8 @@ namespace vx::mfile {
 namespace {
 
 std::size_t stream_read(void *buffer, std::size_t size, std::size_t count, MFILE &h) {
-    fill_for_read(h.fp, size, count);
+    std::size_t elements = 0;
+    if (read_from_buffer(buffer, size, count, h.fp, elements)) return elements;
     return std::fread(buffer, size, count, h.fp);
 }
 
@@ -23,7 +24,8 @@ std::size_t stream_write(const void *buffer, std::size_t size, std::size_t count
 }
 
 int32_t stream_tell(MFILE &h) {
-    const long offset = std::ftell(h.fp);
+    std::int64_t position = 0;
+    const long offset = tell_in_buffer(h.fp, position) ? position : std::ftell(h.fp);
     // Offsets are 32-bit: a position beyond that can't be told, rather than
     // told wrong.
     if (offset > std::numeric_limits<int32_t>::max()) {
