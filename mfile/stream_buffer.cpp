@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <string_view>
 #include <unistd.h>
 
@@ -56,41 +55,38 @@ constexpr int flag_currently_putting = 0x0800;
 constexpr int flags_not_plain =
     flag_unbuffered | flag_no_reads | flag_in_backup | flag_line_buffered | flag_currently_putting;
 
-// The file bytes a stream holds in its buffer, and its position.
-struct held_bytes {
-    std::int64_t start; // file offset of _IO_buf_base
-    std::int64_t end;   // file offset of _IO_read_end: the descriptor's position
-    std::int64_t position;
-    std::int64_t capacity; // the buffer's size
-};
-
-// The bytes held by a plain byte stream in get mode with nothing pending: no
-// put area in use, no pushed-back bytes, no markers, not wide-oriented, a
-// known descriptor position. Anything else is left to stdio.
-std::optional<held_bytes> held(const std::FILE *fp) {
-    if (fp->_fileno < 0 || fp->_mode > 0 || (fp->_flags & flags_not_plain) != 0) return {};
-    if (fp->_IO_buf_base == nullptr || fp->_IO_read_base != fp->_IO_buf_base) return {};
-    if (fp->_IO_write_ptr != fp->_IO_write_base) return {};
-    if (fp->_IO_save_base != nullptr || fp->_markers != nullptr) return {};
-    if (fp->_IO_read_ptr < fp->_IO_read_base || fp->_IO_read_end < fp->_IO_read_ptr ||
-        fp->_IO_buf_end < fp->_IO_read_end)
-        return {};
-    const std::int64_t count = fp->_IO_read_end - fp->_IO_buf_base;
-    if (fp->_offset < count) return {}; // unknown (-1) or inconsistent
-    return held_bytes{fp->_offset - count, fp->_offset,
-                      fp->_offset - (fp->_IO_read_end - fp->_IO_read_ptr),
-                      fp->_IO_buf_end - fp->_IO_buf_base};
+// A plain byte stream in get mode with nothing pending: no put area in use,
+// no pushed-back bytes, no markers, not wide-oriented, and a known descriptor
+// position at least as far as the bytes it holds. It then holds the file
+// bytes [start, _offset) at _IO_buf_base, start = _offset - held_count.
+// Anything else is left to stdio.
+bool plain_get_mode(const std::FILE *fp) {
+    return fp->_fileno >= 0 && fp->_mode <= 0 && (fp->_flags & flags_not_plain) == 0 &&
+           fp->_IO_buf_base != nullptr && fp->_IO_read_base == fp->_IO_buf_base &&
+           fp->_IO_write_ptr == fp->_IO_write_base && fp->_IO_save_base == nullptr &&
+           fp->_markers == nullptr && fp->_IO_read_ptr <= fp->_IO_read_end &&
+           fp->_IO_read_end <= fp->_IO_buf_end &&
+           fp->_offset >= fp->_IO_read_end - fp->_IO_buf_base;
 }
 
-// Appends file bytes to the buffer with one read at the descriptor's
-// position, until `upto` at least when the file and the buffer allow: at
-// least fill_step bytes, in whole pages, never past the buffer's end. True
-// when the stream now holds `upto`. A failed read changes nothing, errno
-// included: the stdio call that follows meets the failure itself.
-bool fill(std::FILE *fp, held_bytes &bytes, std::int64_t upto) {
-    if (upto <= bytes.end) return true;
+std::int64_t start_of(const std::FILE *fp) {
+    return fp->_offset - (fp->_IO_read_end - fp->_IO_buf_base);
+}
+
+std::int64_t position_of(const std::FILE *fp) {
+    return fp->_offset - (fp->_IO_read_end - fp->_IO_read_ptr);
+}
+
+// Appends file bytes to the buffer of a stream in plain get mode with one
+// read at the descriptor's position, until the file offset `upto` at least
+// when the file and the buffer allow: at least fill_step bytes, in whole
+// pages, never past the buffer's end. True when the stream now holds `upto`.
+// A failed read changes nothing, errno included: the stdio call that follows
+// meets the failure itself.
+bool fill(std::FILE *fp, std::int64_t upto) {
+    const std::int64_t need = upto - fp->_offset;
+    if (need <= 0) return true;
     const std::int64_t room = fp->_IO_buf_end - fp->_IO_read_end;
-    const std::int64_t need = upto - bytes.end;
     if (need > room) return false;
     const std::int64_t rounded = (std::max(need, fill_step) + page - 1) / page * page;
     const auto want = static_cast<std::size_t>(std::min(rounded, room));
@@ -102,24 +98,21 @@ bool fill(std::FILE *fp, held_bytes &bytes, std::int64_t upto) {
     }
     fp->_IO_read_end += got;
     fp->_offset += got;
-    bytes.end += got;
-    return upto <= bytes.end;
+    return got >= need;
 }
 
-// What fseek leaves for a target inside the held bytes.
-void place(std::FILE *fp, const held_bytes &bytes, std::int64_t target) {
-    fp->_IO_read_ptr = fp->_IO_buf_base + (target - bytes.start);
+// What fseek does for a target inside the held bytes, less its lseek.
+bool seek_held(std::FILE *fp, std::int64_t offset, int whence) {
+    if (!plain_get_mode(fp)) return false;
+    const std::int64_t start = start_of(fp);
+    const std::int64_t target = whence == SEEK_CUR ? position_of(fp) + offset : offset;
+    if (target < start) return false;
+    if (target > fp->_offset &&
+        (target - start > fp->_IO_buf_end - fp->_IO_buf_base || !fill(fp, target)))
+        return false;
+    fp->_IO_read_ptr = fp->_IO_buf_base + (target - start);
     fp->_IO_write_base = fp->_IO_write_ptr = fp->_IO_write_end = fp->_IO_buf_base;
     fp->_flags &= ~_IO_EOF_SEEN;
-}
-
-bool seek_held(std::FILE *fp, std::int64_t offset, int whence) {
-    std::optional<held_bytes> bytes = held(fp);
-    if (!bytes) return false;
-    const std::int64_t target = whence == SEEK_CUR ? bytes->position + offset : offset;
-    if (target < bytes->start || target - bytes->start > bytes->capacity) return false;
-    if (!fill(fp, *bytes, target)) return false;
-    place(fp, *bytes, target);
     return true;
 }
 
@@ -131,13 +124,14 @@ bool read_held(void *buffer, std::size_t size, std::size_t count, std::FILE *fp)
     std::size_t wanted = 0;
     if (__builtin_mul_overflow(size, count, &wanted) || wanted == 0) return false;
     if (fp->_fileno < 0 || fp->_mode > 0 || fp->_IO_buf_base == nullptr) return false;
-    if (fp->_IO_read_ptr > fp->_IO_read_end) return false;
-    if (wanted > static_cast<std::size_t>(fp->_IO_read_end - fp->_IO_read_ptr)) {
-        if ((fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0) return false;
-        std::optional<held_bytes> bytes = held(fp);
-        if (!bytes || wanted > static_cast<std::size_t>(bytes->capacity)) return false;
-        const std::int64_t upto = bytes->position + static_cast<std::int64_t>(wanted);
-        if (upto - bytes->start > bytes->capacity || !fill(fp, *bytes, upto)) return false;
+    const std::ptrdiff_t have = fp->_IO_read_end - fp->_IO_read_ptr;
+    if (have < 0) return false;
+    if (wanted > static_cast<std::size_t>(have)) {
+        if ((fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0 || !plain_get_mode(fp)) return false;
+        const std::int64_t capacity = fp->_IO_buf_end - fp->_IO_buf_base;
+        if (wanted > static_cast<std::size_t>(capacity)) return false;
+        const std::int64_t upto = position_of(fp) + static_cast<std::int64_t>(wanted);
+        if (upto - start_of(fp) > capacity || !fill(fp, upto)) return false;
     }
     std::memcpy(buffer, fp->_IO_read_ptr, wanted);
     fp->_IO_read_ptr += wanted;
@@ -172,9 +166,8 @@ bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence) {
 }
 
 bool tell_in_buffer(std::FILE *fp, std::int64_t &position) {
-    const std::optional<held_bytes> bytes = held(fp);
-    if (!bytes) return false;
-    position = bytes->position;
+    if (!plain_get_mode(fp)) return false;
+    position = position_of(fp);
     return true;
 }
 
