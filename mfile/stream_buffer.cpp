@@ -43,6 +43,9 @@ constexpr std::size_t window_size = 65536;
 // The least a fill reads: enough for the markers and the EXIF block of most
 // camera files in the first read, at about the cost of a 4 KiB read.
 constexpr std::int64_t fill_step = 16384;
+// What a larger fill reads beyond the bytes asked for: the segments that
+// follow a large one (an ICC profile, the tables) come in the same read.
+constexpr std::int64_t lookahead = 8192;
 constexpr std::int64_t page = 4096;
 
 // Flag bits of glibc's FILE that its public header leaves out; part of the
@@ -79,16 +82,16 @@ std::int64_t position_of(const std::FILE *fp) {
 
 // Appends file bytes to the buffer of a stream in plain get mode with one
 // read at the descriptor's position, until the file offset `upto` at least
-// when the file and the buffer allow: at least fill_step bytes, in whole
-// pages, never past the buffer's end. True when the stream now holds `upto`.
-// A failed read changes nothing, errno included: the stdio call that follows
-// meets the failure itself.
+// when the file and the buffer allow: at least fill_step bytes, and lookahead
+// bytes past `upto`, in whole pages, never past the buffer's end. True when the stream now holds
+// `upto`. A failed read changes nothing, errno included: the stdio call that follows meets the
+// failure itself.
 bool fill(std::FILE *fp, std::int64_t upto) {
     const std::int64_t need = upto - fp->_offset;
     if (need <= 0) return true;
     const std::int64_t room = fp->_IO_buf_end - fp->_IO_read_end;
     if (need > room) return false;
-    const std::int64_t rounded = (std::max(need, fill_step) + page - 1) / page * page;
+    const std::int64_t rounded = (std::max(need + lookahead, fill_step) + page - 1) / page * page;
     const auto want = static_cast<std::size_t>(std::min(rounded, room));
     const int saved = errno;
     const ssize_t got = ::read(fp->_fileno, fp->_IO_read_end, want);
