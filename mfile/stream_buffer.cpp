@@ -155,10 +155,10 @@ std::size_t read_window_size(const char *mode) {
 }
 
 void attach_read_window(std::FILE *fp, unsigned char *window) {
-    if (std::setvbuf(fp, reinterpret_cast<char *>(window), _IOFBF, window_size) != 0) return;
-    // A stream just opened for reading is at the file's start: recorded, so
-    // that the first positioning needs no lseek to learn it.
-    if (fp->_offset < 0) fp->_offset = 0;
+    // The descriptor's position stays unknown until stdio's first seek learns
+    // it, as that seek is also what fails on a file that can't seek (a pipe):
+    // the buffer serves nothing before it.
+    std::setvbuf(fp, reinterpret_cast<char *>(window), _IOFBF, window_size);
 }
 
 // The library runs in one thread, and a handle's stream is its own: the

@@ -9,6 +9,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -174,6 +178,47 @@ TEST_F(StreamBuffer, TheWalkReadsTheSameWithThePlainBuffer) {
          {op::read, 1},
          {op::seek_cur, -1},
          {op::read, 1}});
+}
+
+// A pipe can't seek: the first seek fails as stdio's does, and the buffer
+// never serves a seek or a tell that stdio would refuse.
+TEST_F(StreamBuffer, APipeRefusesSeeksAsWithPlainStdio) {
+    vxtest::temp_dir fifos;
+    const std::string mine_path = fifos.file("mine"), plain_path = fifos.file("plain");
+    ASSERT_EQ(mkfifo(mine_path.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(plain_path.c_str(), 0600), 0);
+    // Opened for reading and writing, a FIFO has a writer, so the opens below
+    // don't wait for one.
+    const int mine_writer = open(mine_path.c_str(), O_RDWR);
+    const int plain_writer = open(plain_path.c_str(), O_RDWR);
+    ASSERT_GE(mine_writer, 0);
+    ASSERT_GE(plain_writer, 0);
+    ASSERT_EQ(write(mine_writer, "0123456789", 10), 10);
+    ASSERT_EQ(write(plain_writer, "0123456789", 10), 10);
+    MFILE *handle = mfopen(mine_path.c_str(), "rb");
+    std::FILE *plain = std::fopen(plain_path.c_str(), "rb");
+    ASSERT_NE(handle, nullptr);
+    ASSERT_NE(plain, nullptr);
+
+    errno = 0;
+    EXPECT_EQ(mfseek(handle, 0, SEEK_SET), -1);
+    EXPECT_EQ(errno, ESPIPE);
+    EXPECT_EQ(std::fseek(plain, 0, SEEK_SET), -1);
+    std::array<char, 4> mine{}, theirs{};
+    EXPECT_EQ(mfread(mine.data(), 1, 4, handle), std::fread(theirs.data(), 1, 4, plain));
+    EXPECT_EQ(mine, theirs);
+    errno = 0;
+    EXPECT_EQ(mftell(handle), -1);
+    EXPECT_EQ(errno, ESPIPE);
+    EXPECT_EQ(mfseek(handle, 0, SEEK_CUR), std::fseek(plain, 0, SEEK_CUR));
+    EXPECT_EQ(mfseek(handle, 1, SEEK_SET), std::fseek(plain, 1, SEEK_SET));
+    EXPECT_EQ(mfread(mine.data(), 1, 4, handle), std::fread(theirs.data(), 1, 4, plain));
+    EXPECT_EQ(mine, theirs);
+
+    mfclose(handle);
+    std::fclose(plain);
+    close(mine_writer);
+    close(plain_writer);
 }
 
 } // namespace
