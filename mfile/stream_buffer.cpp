@@ -18,17 +18,6 @@
 #include <string_view>
 #include <unistd.h>
 
-#if defined(VANTIX_PLAIN_STDIO)
-#define VX_STREAM_BUFFER_FAST 0
-#elif defined(__GLIBC__) && __GLIBC__ == 2 && __GLIBC_MINOR__ >= 28 && defined(_IO_EOF_SEEN) &&    \
-    defined(_IO_ERR_SEEN)
-// From 2.28 on the end-of-file indicator is sticky (a read after it returns
-// nothing more), the rule the reads below follow.
-#define VX_STREAM_BUFFER_FAST 1
-#else
-#define VX_STREAM_BUFFER_FAST 0
-#endif
-
 namespace vx::mfile {
 
 #if VX_STREAM_BUFFER_FAST
@@ -174,8 +163,8 @@ bool tell_in_buffer(std::FILE *fp, std::int64_t &position) {
     return true;
 }
 
-bool read_from_buffer(void *buffer, std::size_t size, std::size_t count, std::FILE *fp,
-                      std::size_t &elements) {
+bool read_through_buffer(void *buffer, std::size_t size, std::size_t count, std::FILE *fp,
+                         std::size_t &elements) {
     if (!read_held(buffer, size, count, fp)) return false;
     elements = count;
     return true;
@@ -196,7 +185,7 @@ bool seek_in_buffer(std::FILE *, std::int64_t, int) {
 bool tell_in_buffer(std::FILE *, std::int64_t &) {
     return false;
 }
-bool read_from_buffer(void *, std::size_t, std::size_t, std::FILE *, std::size_t &) {
+bool read_through_buffer(void *, std::size_t, std::size_t, std::FILE *, std::size_t &) {
     return false;
 }
 

@@ -9,6 +9,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+#if defined(VANTIX_PLAIN_STDIO)
+#define VX_STREAM_BUFFER_FAST 0
+#elif defined(__GLIBC__) && __GLIBC__ == 2 && __GLIBC_MINOR__ >= 28 && defined(_IO_EOF_SEEN) &&    \
+    defined(_IO_ERR_SEEN)
+// From 2.28 on the end-of-file indicator is sticky (a read after it returns
+// nothing more), the rule the reads below follow.
+#define VX_STREAM_BUFFER_FAST 1
+#else
+#define VX_STREAM_BUFFER_FAST 0
+#endif
 
 namespace vx::mfile {
 
@@ -38,7 +50,25 @@ bool tell_in_buffer(std::FILE *fp, std::int64_t &position);
 // position past them and stores count in elements; true when done. False,
 // with the stream's position and indicators untouched, when the caller must
 // call fread.
-bool read_from_buffer(void *buffer, std::size_t size, std::size_t count, std::FILE *fp,
-                      std::size_t &elements);
+bool read_through_buffer(void *buffer, std::size_t size, std::size_t count, std::FILE *fp,
+                         std::size_t &elements);
+
+// read_through_buffer, with the most frequent case inline: bytes the buffer
+// already holds, copied as fread copies them.
+inline bool read_from_buffer(void *buffer, std::size_t size, std::size_t count, std::FILE *fp,
+                             std::size_t &elements) {
+#if VX_STREAM_BUFFER_FAST
+    std::size_t wanted = 0;
+    if (!__builtin_mul_overflow(size, count, &wanted) && wanted != 0 && fp->_fileno >= 0 &&
+        fp->_mode <= 0 && fp->_IO_read_ptr <= fp->_IO_read_end &&
+        wanted <= static_cast<std::size_t>(fp->_IO_read_end - fp->_IO_read_ptr)) {
+        std::memcpy(buffer, fp->_IO_read_ptr, wanted);
+        fp->_IO_read_ptr += wanted;
+        elements = count;
+        return true;
+    }
+#endif
+    return read_through_buffer(buffer, size, count, fp, elements);
+}
 
 } // namespace vx::mfile
