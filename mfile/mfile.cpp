@@ -20,18 +20,9 @@ const vx::mfile::backing &backing_of(const MFILE *handle) {
     return handle->fp ? vx::mfile::stream_backing : vx::mfile::memory_backing;
 }
 
-// A stream's read window follows its handle in the same block.
-constexpr std::size_t window_at = (sizeof(MFILE) + 15) / 16 * 16;
-
-unsigned char *window_of(MFILE *handle) {
-    return reinterpret_cast<unsigned char *>(handle) + window_at;
-}
-
-// A cleared handle with room for a read window of `window` bytes after it,
-// or NULL after the allocator's and our own message.
-MFILE *new_handle(std::size_t window = 0) {
-    const auto size = static_cast<uint32_t>(window == 0 ? sizeof(MFILE) : window_at + window);
-    auto *handle = static_cast<MFILE *>(exif_malloc(size, handle_tag, __LINE__));
+// A cleared handle, or NULL after the allocator's and our own message.
+MFILE *new_handle() {
+    auto *handle = static_cast<MFILE *>(exif_malloc(sizeof(MFILE), handle_tag, __LINE__));
     if (!handle) {
         vx::report_error("Error: Can't allocate MFILE handle\n");
         return nullptr;
@@ -71,15 +62,14 @@ extern "C" MFILE *mfopen_memfile(void *buffer, int32_t capacity, int32_t length)
 }
 
 extern "C" MFILE *mfopen(const char *path, const char *mode) {
-    const std::size_t window = vx::mfile::read_window_size(mode);
-    MFILE *handle = new_handle(window);
+    MFILE *handle = new_handle();
     if (!handle) return nullptr;
     handle->fp = std::fopen(path, mode);
     if (!handle->fp) {
         release_handle(handle); // errno of the failed open stays for the caller
         return nullptr;
     }
-    if (window != 0) vx::mfile::attach_read_window(handle->fp, window_of(handle));
+    vx::mfile::attach_read_window(*handle, mode);
     return handle;
 }
 
@@ -92,6 +82,7 @@ extern "C" MFILE *mfopen_stdin(void) {
 extern "C" int mfclose(MFILE *handle) {
     int result = 0;
     if (handle->fp && handle->fp != stdin) result = std::fclose(handle->fp);
+    vx::mfile::release_read_window(*handle);
     release_handle(handle);
     return result;
 }

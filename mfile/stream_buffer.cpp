@@ -13,6 +13,7 @@
 #include "mfile/stream_buffer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -26,8 +27,17 @@ namespace {
 
 // The window: 64 KiB, a whole divisor of the 256 KiB passes of copy_file_data,
 // so that large reads still go straight to the caller's buffer in one read
-// each; it stays below malloc's mmap threshold.
+// each.
 constexpr std::size_t window_size = 65536;
+
+// The windows: static, so that opening and closing a file costs no heap block
+// of this size; a tool reads from one or two files at a time. The library
+// runs in one thread.
+struct read_window {
+    const MFILE *owner = nullptr;
+    alignas(64) unsigned char bytes[window_size];
+};
+std::array<read_window, 3> windows;
 
 // The least a fill reads: enough for the markers and the EXIF block of most
 // camera files in the first read, at about the cost of a 4 KiB read.
@@ -136,18 +146,26 @@ bool stream_buffer_fast_path() {
     return true;
 }
 
-std::size_t read_window_size(const char *mode) {
+void attach_read_window(MFILE &handle, const char *mode) {
     // Plain reading modes only: "+" adds writing, and glibc's "m" reads
     // through a mapping instead of a buffer.
     const std::string_view m = mode;
-    return m == "r" || m == "rb" ? window_size : 0;
+    if (m != "r" && m != "rb") return;
+    for (read_window &window : windows) {
+        if (window.owner != nullptr) continue;
+        // The descriptor's position stays unknown until stdio's first seek
+        // learns it, as that seek is also what fails on a file that can't
+        // seek (a pipe): the buffer serves nothing before it.
+        if (std::setvbuf(handle.fp, reinterpret_cast<char *>(window.bytes), _IOFBF, window_size) ==
+            0)
+            window.owner = &handle;
+        return;
+    }
 }
 
-void attach_read_window(std::FILE *fp, unsigned char *window) {
-    // The descriptor's position stays unknown until stdio's first seek learns
-    // it, as that seek is also what fails on a file that can't seek (a pipe):
-    // the buffer serves nothing before it.
-    std::setvbuf(fp, reinterpret_cast<char *>(window), _IOFBF, window_size);
+void release_read_window(const MFILE &handle) {
+    for (read_window &window : windows)
+        if (window.owner == &handle) window.owner = nullptr;
 }
 
 // The library runs in one thread, and a handle's stream is its own: the
@@ -175,10 +193,8 @@ bool read_through_buffer(void *buffer, std::size_t size, std::size_t count, std:
 bool stream_buffer_fast_path() {
     return false;
 }
-std::size_t read_window_size(const char *) {
-    return 0;
-}
-void attach_read_window(std::FILE *, unsigned char *) {}
+void attach_read_window(MFILE &, const char *) {}
+void release_read_window(const MFILE &) {}
 bool seek_in_buffer(std::FILE *, std::int64_t, int) {
     return false;
 }

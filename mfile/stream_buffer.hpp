@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <vantix/mfile.h>
+
 #if defined(VANTIX_PLAIN_STDIO)
 #define VX_STREAM_BUFFER_FAST 0
 #elif defined(__GLIBC__) && __GLIBC__ == 2 && __GLIBC_MINOR__ >= 28 && defined(_IO_EOF_SEEN) &&    \
@@ -27,14 +29,14 @@ namespace vx::mfile {
 // Whether this build moves inside stream buffers itself.
 bool stream_buffer_fast_path();
 
-// The size of the read window that a stream opened with `mode` gets from
-// attach_read_window, or 0 when it keeps stdio's own buffer.
-std::size_t read_window_size(const char *mode);
+// Gives the stream of a handle just opened with `mode` a read window as its
+// buffer, so that the bytes of a file's start are read once, in as few reads
+// as the walk over them needs: for the plain reading modes, while one of the
+// few windows is free; otherwise the stream keeps stdio's own buffer.
+void attach_read_window(MFILE &handle, const char *mode);
 
-// Makes `window` (read_window_size bytes, alive until the stream is closed)
-// the buffer of a stream just opened for reading, so that the bytes of a
-// file's start are read once, in as few reads as the walk over them needs.
-void attach_read_window(std::FILE *fp, unsigned char *window);
+// Frees the window of a handle whose stream has been closed, if it had one.
+void release_read_window(const MFILE &handle);
 
 // Moves the stream to `offset` from its start (SEEK_SET) or from its current
 // position (SEEK_CUR) when the target lies in the bytes it holds, or within
