@@ -221,4 +221,35 @@ TEST_F(StreamBuffer, APipeRefusesSeeksAsWithPlainStdio) {
     close(plain_writer);
 }
 
+// Read windows are few: handles beyond them keep stdio's own buffer, a closed
+// handle's window goes to the next one, and every handle reads its own bytes.
+TEST_F(StreamBuffer, ManyHandlesAtOnceReadTheirOwnBytes) {
+    const std::string content = patterned(100000);
+    vxtest::temp_dir files;
+    const std::string path = files.file("data.bin");
+    vxtest::write_file(path, content);
+    std::vector<MFILE *> handles;
+    for (int i = 0; i < 6; ++i) {
+        handles.push_back(mfopen(path.c_str(), "rb"));
+        ASSERT_NE(handles.back(), nullptr);
+    }
+    const auto check = [&](MFILE *handle, int32_t at) {
+        std::array<char, 6> bytes{};
+        ASSERT_EQ(mfseek(handle, at, SEEK_SET), 0);
+        ASSERT_EQ(mfread(bytes.data(), 1, bytes.size(), handle), bytes.size());
+        EXPECT_EQ(std::string(bytes.data(), bytes.size()), content.substr(at, bytes.size()));
+        EXPECT_EQ(mftell(handle), at + 6);
+    };
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < handles.size(); ++i)
+            check(handles[i], static_cast<int32_t>(i * 7001 + round * 20011));
+    EXPECT_EQ(mfclose(handles[1]), 0);
+    handles[1] = mfopen(path.c_str(), "rb");
+    ASSERT_NE(handles[1], nullptr);
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        check(handles[i], static_cast<int32_t>(90000 - i * 3));
+    for (MFILE *handle : handles)
+        EXPECT_EQ(mfclose(handle), 0);
+}
+
 } // namespace
