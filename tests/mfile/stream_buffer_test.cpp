@@ -224,30 +224,35 @@ TEST_F(StreamBuffer, APipeRefusesSeeksAsWithPlainStdio) {
 // Read windows are few: handles beyond them keep stdio's own buffer, a closed
 // handle's window goes to the next one, and every handle reads its own bytes.
 TEST_F(StreamBuffer, ManyHandlesAtOnceReadTheirOwnBytes) {
-    const std::string content = patterned(100000);
     vxtest::temp_dir files;
-    const std::string path = files.file("data.bin");
-    vxtest::write_file(path, content);
+    std::vector<std::string> contents;
     std::vector<MFILE *> handles;
     for (int i = 0; i < 6; ++i) {
+        // Each file its own bytes, so that a shared buffer would show.
+        contents.push_back(patterned(100000 + static_cast<std::size_t>(i) * 37));
+        contents.back().erase(0, static_cast<std::size_t>(i) * 37);
+        const std::string path = files.file("data" + std::to_string(i));
+        vxtest::write_file(path, contents.back());
         handles.push_back(mfopen(path.c_str(), "rb"));
         ASSERT_NE(handles.back(), nullptr);
     }
-    const auto check = [&](MFILE *handle, int32_t at) {
+    const auto check = [&](std::size_t i, int32_t at) {
         std::array<char, 6> bytes{};
-        ASSERT_EQ(mfseek(handle, at, SEEK_SET), 0);
-        ASSERT_EQ(mfread(bytes.data(), 1, bytes.size(), handle), bytes.size());
-        EXPECT_EQ(std::string(bytes.data(), bytes.size()), content.substr(at, bytes.size()));
-        EXPECT_EQ(mftell(handle), at + 6);
+        ASSERT_EQ(mfseek(handles[i], at, SEEK_SET), 0);
+        ASSERT_EQ(mfread(bytes.data(), 1, bytes.size(), handles[i]), bytes.size());
+        EXPECT_EQ(std::string(bytes.data(), bytes.size()), contents[i].substr(at, bytes.size()));
+        EXPECT_EQ(mftell(handles[i]), at + 6);
     };
     for (int round = 0; round < 3; ++round)
         for (std::size_t i = 0; i < handles.size(); ++i)
-            check(handles[i], static_cast<int32_t>(i * 7001 + round * 20011));
+            check(i, static_cast<int32_t>(i * 7001 + round * 20011));
     EXPECT_EQ(mfclose(handles[1]), 0);
-    handles[1] = mfopen(path.c_str(), "rb");
+    handles[1] = mfopen(files.file("data1").c_str(), "rb");
     ASSERT_NE(handles[1], nullptr);
-    for (std::size_t i = 0; i < handles.size(); ++i)
-        check(handles[i], static_cast<int32_t>(90000 - i * 3));
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        check(i, static_cast<int32_t>(90000 - i * 3));
+        check(i, static_cast<int32_t>(5 + i));
+    }
     for (MFILE *handle : handles)
         EXPECT_EQ(mfclose(handle), 0);
 }
