@@ -33,11 +33,12 @@ constexpr std::size_t window_size = 65536;
 // The windows: static, so that opening and closing a file costs no heap block
 // of this size; a tool reads from one or two files at a time. The library
 // runs in one thread.
+// Zero-initialised storage: no constructor runs at start-up.
 struct read_window {
-    const MFILE *owner = nullptr;
+    const MFILE *owner; // NULL while free
     alignas(64) unsigned char bytes[window_size];
 };
-std::array<read_window, 3> windows;
+constinit std::array<read_window, 3> windows{};
 
 // The least a fill reads: enough for the markers and the EXIF block of most
 // camera files in the first read, at about the cost of a 4 KiB read.
