@@ -9,6 +9,7 @@
 #include <vantix/alloc.h>
 
 #include "mfile/backing.hpp"
+#include "mfile/stream_buffer.hpp"
 #include "vantix/diag/diag.hpp"
 
 namespace {
@@ -68,6 +69,7 @@ extern "C" MFILE *mfopen(const char *path, const char *mode) {
         release_handle(handle); // errno of the failed open stays for the caller
         return nullptr;
     }
+    vx::mfile::attach_read_window(*handle, mode);
     return handle;
 }
 
@@ -80,6 +82,7 @@ extern "C" MFILE *mfopen_stdin(void) {
 extern "C" int mfclose(MFILE *handle) {
     int result = 0;
     if (handle->fp && handle->fp != stdin) result = std::fclose(handle->fp);
+    vx::mfile::release_read_window(*handle);
     release_handle(handle);
     return result;
 }

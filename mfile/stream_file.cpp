@@ -1,15 +1,21 @@
-// The stream backing of MFILE: each operation is the stdio call itself.
+// The stream backing of MFILE: each operation is the stdio call itself, after
+// the stream's buffer has been given the chance to serve a seek or a read
+// without a system call (stream_buffer.hpp).
 #include "mfile/backing.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <limits>
 
+#include "mfile/stream_buffer.hpp"
+
 namespace vx::mfile {
 
 namespace {
 
 std::size_t stream_read(void *buffer, std::size_t size, std::size_t count, MFILE &h) {
+    std::size_t elements = 0;
+    if (read_from_buffer(buffer, size, count, h.fp, elements)) return elements;
     return std::fread(buffer, size, count, h.fp);
 }
 
@@ -18,7 +24,8 @@ std::size_t stream_write(const void *buffer, std::size_t size, std::size_t count
 }
 
 int32_t stream_tell(MFILE &h) {
-    const long offset = std::ftell(h.fp);
+    std::int64_t position = 0;
+    const long offset = tell_in_buffer(h.fp, position) ? position : std::ftell(h.fp);
     // Offsets are 32-bit: a position beyond that can't be told, rather than
     // told wrong.
     if (offset > std::numeric_limits<int32_t>::max()) {
@@ -29,6 +36,7 @@ int32_t stream_tell(MFILE &h) {
 }
 
 int stream_seek(MFILE &h, int32_t offset, int whence) {
+    if (seek_in_buffer(h.fp, offset, whence)) return 0;
     return std::fseek(h.fp, offset, whence);
 }
 

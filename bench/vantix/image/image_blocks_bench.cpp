@@ -2,7 +2,9 @@
 // of 100 KB, 5 MB and 50 MB that differ only in the size of their image data:
 // the time per file must not grow with it, since the walk stops at the start
 // of the scan. libexif's loader, which also finds and returns the raw APP1
-// block, is measured on the same files in the same run.
+// block, is measured on the same files in the same run. More JPEG files may be
+// named in VANTIX_BENCH_JPEGS (separated by spaces); each is measured on both
+// sides under its file name.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -88,8 +91,7 @@ fixture_files &fixtures() {
     return files;
 }
 
-void locate_and_copy(benchmark::State &state) {
-    const std::string &path = fixtures().path(static_cast<std::size_t>(state.range(0)));
+void locate_and_copy_file(benchmark::State &state, const std::string &path) {
     static std::array<unsigned char, 70000> destination_buffer;
     for (auto _ : state) {
         uint16_t type = 0;
@@ -106,9 +108,12 @@ void locate_and_copy(benchmark::State &state) {
     }
 }
 
+void locate_and_copy(benchmark::State &state) {
+    locate_and_copy_file(state, fixtures().path(static_cast<std::size_t>(state.range(0))));
+}
+
 #ifdef VANTIX_BENCH_LIBEXIF
-void libexif_loader(benchmark::State &state) {
-    const std::string &path = fixtures().path(static_cast<std::size_t>(state.range(0)));
+void libexif_loader_file(benchmark::State &state, const std::string &path) {
     for (auto _ : state) {
         ExifLoader *loader = exif_loader_new();
         exif_loader_write_file(loader, path.c_str());
@@ -120,15 +125,35 @@ void libexif_loader(benchmark::State &state) {
         exif_loader_unref(loader);
     }
 }
+
+void libexif_loader(benchmark::State &state) {
+    libexif_loader_file(state, fixtures().path(static_cast<std::size_t>(state.range(0))));
+}
 BENCHMARK(libexif_loader)->Arg(100'000)->Arg(5'000'000)->Arg(50'000'000);
 #endif
 
 BENCHMARK(locate_and_copy)->Arg(100'000)->Arg(5'000'000)->Arg(50'000'000);
 
+// Both sides for every file named in VANTIX_BENCH_JPEGS.
+void register_named_files() {
+    const char *list = std::getenv("VANTIX_BENCH_JPEGS");
+    if (list == nullptr) return;
+    std::istringstream words(list);
+    for (std::string path; words >> path;) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        benchmark::RegisterBenchmark(("locate_and_copy/" + name).c_str(), locate_and_copy_file,
+                                     path);
+#ifdef VANTIX_BENCH_LIBEXIF
+        benchmark::RegisterBenchmark(("libexif_loader/" + name).c_str(), libexif_loader_file, path);
+#endif
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     init_global_options(0);
+    register_named_files();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,0 +1,211 @@
+// Moves and reads inside a glibc stream's buffer (see stream_buffer.hpp).
+//
+// A glibc stream in get mode holds the file bytes [start, _offset) at
+// _IO_buf_base .. _IO_read_end, where _offset is the descriptor's position and
+// start = _offset - (_IO_read_end - _IO_buf_base); _IO_read_ptr is the
+// stream's position. fseek to a target inside that range sets _IO_read_ptr,
+// empties the put area and clears the end-of-file indicator, then repeats an
+// lseek to _offset that changes nothing; a target at _offset itself, or just
+// beyond, costs an lseek and a read of a whole buffer. Here the same pointer
+// moves are made without the lseek, and bytes beyond _offset are appended to
+// the buffer with one read at the descriptor's position, advancing
+// _IO_read_end and _offset together as stdio's own reads do.
+#include "mfile/stream_buffer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <unistd.h>
+
+namespace vx::mfile {
+
+#if VX_STREAM_BUFFER_FAST
+
+namespace {
+
+// The window: 64 KiB, a whole divisor of the 256 KiB passes of copy_file_data,
+// so that large reads still go straight to the caller's buffer in one read
+// each.
+constexpr std::size_t window_size = 65536;
+
+// The windows: static, so that opening and closing a file costs no heap block
+// of this size; a tool reads from one or two files at a time. The library
+// runs in one thread.
+// Zero-initialised storage: no constructor runs at start-up.
+struct read_window {
+    const MFILE *owner; // NULL while free
+    alignas(64) unsigned char bytes[window_size];
+};
+constinit std::array<read_window, 3> windows{};
+
+// The least a fill reads: enough for the markers and the EXIF block of most
+// camera files in the first read, at about the cost of a 4 KiB read.
+constexpr std::int64_t fill_step = 16384;
+// What a larger fill reads beyond the bytes asked for: the segments that
+// follow a large one (an ICC profile, the tables) come in the same read.
+constexpr std::int64_t lookahead = 8192;
+constexpr std::int64_t page = 4096;
+
+// Flag bits of glibc's FILE that its public header leaves out; part of the
+// library's binary interface since libio came in, and used as such by gnulib.
+constexpr int flag_unbuffered = 0x0002;
+constexpr int flag_no_reads = 0x0004;
+constexpr int flag_in_backup = 0x0100;
+constexpr int flag_line_buffered = 0x0200;
+constexpr int flag_currently_putting = 0x0800;
+constexpr int flags_not_plain =
+    flag_unbuffered | flag_no_reads | flag_in_backup | flag_line_buffered | flag_currently_putting;
+
+// A plain byte stream in get mode with nothing pending: no put area in use,
+// no pushed-back bytes, no markers, not wide-oriented, and a known descriptor
+// position at least as far as the bytes it holds. It then holds the file
+// bytes [start, _offset) at _IO_buf_base, start = _offset - held_count.
+// Anything else is left to stdio.
+bool plain_get_mode(const std::FILE *fp) {
+    return fp->_fileno >= 0 && fp->_mode <= 0 && (fp->_flags & flags_not_plain) == 0 &&
+           fp->_IO_buf_base != nullptr && fp->_IO_read_base == fp->_IO_buf_base &&
+           fp->_IO_write_ptr == fp->_IO_write_base && fp->_IO_save_base == nullptr &&
+           fp->_markers == nullptr && fp->_IO_read_ptr <= fp->_IO_read_end &&
+           fp->_IO_read_end <= fp->_IO_buf_end &&
+           fp->_offset >= fp->_IO_read_end - fp->_IO_buf_base;
+}
+
+std::int64_t start_of(const std::FILE *fp) {
+    return fp->_offset - (fp->_IO_read_end - fp->_IO_buf_base);
+}
+
+std::int64_t position_of(const std::FILE *fp) {
+    return fp->_offset - (fp->_IO_read_end - fp->_IO_read_ptr);
+}
+
+// Appends file bytes to the buffer of a stream in plain get mode with one
+// read at the descriptor's position, until the file offset `upto` at least
+// when the file and the buffer allow: at least fill_step bytes, and lookahead
+// bytes past `upto`, in whole pages, never past the buffer's end. True when the stream now holds
+// `upto`. A failed read changes nothing, errno included: the stdio call that follows meets the
+// failure itself.
+bool fill(std::FILE *fp, std::int64_t upto) {
+    const std::int64_t need = upto - fp->_offset;
+    if (need <= 0) return true;
+    const std::int64_t room = fp->_IO_buf_end - fp->_IO_read_end;
+    if (need > room) return false;
+    const std::int64_t rounded = (std::max(need + lookahead, fill_step) + page - 1) / page * page;
+    const auto want = static_cast<std::size_t>(std::min(rounded, room));
+    const int saved = errno;
+    const ssize_t got = ::read(fp->_fileno, fp->_IO_read_end, want);
+    if (got <= 0) {
+        errno = saved;
+        return false;
+    }
+    fp->_IO_read_end += got;
+    fp->_offset += got;
+    return got >= need;
+}
+
+// What fseek does for a target inside the held bytes, less its lseek.
+bool seek_held(std::FILE *fp, std::int64_t offset, int whence) {
+    if (!plain_get_mode(fp)) return false;
+    const std::int64_t start = start_of(fp);
+    const std::int64_t target = whence == SEEK_CUR ? position_of(fp) + offset : offset;
+    if (target < start) return false;
+    if (target > fp->_offset &&
+        (target - start > fp->_IO_buf_end - fp->_IO_buf_base || !fill(fp, target)))
+        return false;
+    fp->_IO_read_ptr = fp->_IO_buf_base + (target - start);
+    fp->_IO_write_base = fp->_IO_write_ptr = fp->_IO_write_end = fp->_IO_buf_base;
+    fp->_flags &= ~_IO_EOF_SEEN;
+    return true;
+}
+
+// A read served from the buffer is what fread does with bytes the buffer
+// holds: a copy and a move of _IO_read_ptr. Bytes beyond them are first read
+// in where the buffer has room; but after the end of the file has been seen,
+// fread returns nothing more, so the buffer is left to it then.
+bool read_held(void *buffer, std::size_t size, std::size_t count, std::FILE *fp) {
+    std::size_t wanted = 0;
+    if (__builtin_mul_overflow(size, count, &wanted) || wanted == 0) return false;
+    if (fp->_fileno < 0 || fp->_mode > 0 || fp->_IO_buf_base == nullptr) return false;
+    const std::ptrdiff_t have = fp->_IO_read_end - fp->_IO_read_ptr;
+    if (have < 0) return false;
+    if (wanted > static_cast<std::size_t>(have)) {
+        if ((fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0 || !plain_get_mode(fp)) return false;
+        const std::int64_t capacity = fp->_IO_buf_end - fp->_IO_buf_base;
+        if (wanted > static_cast<std::size_t>(capacity)) return false;
+        const std::int64_t upto = position_of(fp) + static_cast<std::int64_t>(wanted);
+        if (upto - start_of(fp) > capacity || !fill(fp, upto)) return false;
+    }
+    std::memcpy(buffer, fp->_IO_read_ptr, wanted);
+    fp->_IO_read_ptr += wanted;
+    return true;
+}
+
+} // namespace
+
+bool stream_buffer_fast_path() {
+    return true;
+}
+
+void attach_read_window(MFILE &handle, const char *mode) {
+    // Plain reading modes only: "+" adds writing, and glibc's "m" reads
+    // through a mapping instead of a buffer.
+    const std::string_view m = mode;
+    if (m != "r" && m != "rb") return;
+    for (read_window &window : windows) {
+        if (window.owner != nullptr) continue;
+        // The descriptor's position stays unknown until stdio's first seek
+        // learns it, as that seek is also what fails on a file that can't
+        // seek (a pipe): the buffer serves nothing before it.
+        if (std::setvbuf(handle.fp, reinterpret_cast<char *>(window.bytes), _IOFBF, window_size) ==
+            0)
+            window.owner = &handle;
+        return;
+    }
+}
+
+void release_read_window(const MFILE &handle) {
+    for (read_window &window : windows)
+        if (window.owner == &handle) window.owner = nullptr;
+}
+
+// The library runs in one thread, and a handle's stream is its own: the
+// stream's lock, which stdio takes for other threads' sake, is not taken.
+bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence) {
+    if (whence != SEEK_SET && whence != SEEK_CUR) return false;
+    return seek_held(fp, offset, whence);
+}
+
+bool tell_in_buffer(std::FILE *fp, std::int64_t &position) {
+    if (!plain_get_mode(fp)) return false;
+    position = position_of(fp);
+    return true;
+}
+
+bool read_through_buffer(void *buffer, std::size_t size, std::size_t count, std::FILE *fp,
+                         std::size_t &elements) {
+    if (!read_held(buffer, size, count, fp)) return false;
+    elements = count;
+    return true;
+}
+
+#else // plain stdio
+
+bool stream_buffer_fast_path() {
+    return false;
+}
+void attach_read_window(MFILE &, const char *) {}
+void release_read_window(const MFILE &) {}
+bool seek_in_buffer(std::FILE *, std::int64_t, int) {
+    return false;
+}
+bool tell_in_buffer(std::FILE *, std::int64_t &) {
+    return false;
+}
+bool read_through_buffer(void *, std::size_t, std::size_t, std::FILE *, std::size_t &) {
+    return false;
+}
+
+#endif
+
+} // namespace vx::mfile
