@@ -152,7 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
             const int result =
                 read_at_offset(target, count, static_cast<int16_t>(in.u16()), scratch.data(), &got);
             expect(one_of(result, {0, 8, 10, 11}) && got <= count);
-            expect((result == 0) == (got == count || count == 0));
+            // Success reads them all; a failure (a refused seek even for a
+            // count of 0) reads fewer.
+            expect(result == 0 ? got == count : got < count || count == 0);
             break;
         }
         case 6: {
