@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 jobs=$(nproc)
+# The real camera files of the interoperability checks, fetched once for every build.
+export VANTIX_REAL_FILES=$PWD/build/real-files
 
 configure_and_build() {
   local dir=$1; shift
