@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the style check; unit tests and the interoperability
-# checks against other metadata tools, with g++ and with clang++; the room-use check;
+# checks against other metadata tools (and real camera files), with g++ and with
+# clang++; the g++ unit tests and the examples under valgrind; the room-use check;
 # the Debian package; the unit tests under AddressSanitizer + UndefinedBehaviorSanitizer;
 # a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 jobs=$(nproc)
+# The real camera files of the interoperability checks, fetched once for every build.
+export VANTIX_REAL_FILES=$PWD/build/real-files
 
 configure_and_build() {
   local dir=$1; shift
@@ -22,6 +25,9 @@ echo "style: ok"
 stage "g++: build and unit tests"
 configure_and_build build/gcc -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 ctest --test-dir build/gcc --output-on-failure -j "$jobs"
+
+stage "valgrind memcheck: g++ unit tests and the examples"
+scripts/valgrind-check.sh build/gcc
 
 stage "rooms: which room uses which"
 scripts/check-rooms.py build/gcc

@@ -1,11 +1,14 @@
 // Drives memory files with a sequence of handle, descriptor and checked
 // operations decoded from the input, and checks after every step that the
-// handle still describes a position and data inside its buffer. Buffers
-// are sized exactly, so any access outside them is caught.
+// handle still describes a position and data inside its buffer, that every
+// result lies in its documented range, and that no transfer stores more
+// than the count it was given. Buffers are sized exactly, so any access
+// outside them is caught; no heap block or descriptor may be left behind.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -47,6 +50,32 @@ void check(const MFILE *h) {
     if (!sound) std::abort();
 }
 
+void expect(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool one_of(int value, std::initializer_list<int> allowed) {
+    for (const int a : allowed)
+        if (value == a) return true;
+    return false;
+}
+
+// Fills the caller's buffer from `from` on with a mark, and checks after a
+// transfer into it that the mark is still there: nothing was stored past
+// the count the transfer was given.
+struct past_count_guard {
+    std::vector<unsigned char> &buffer;
+    std::size_t from;
+    past_count_guard(std::vector<unsigned char> &b, std::size_t f) : buffer(b), from(f) {
+        for (std::size_t i = from; i < buffer.size(); ++i)
+            buffer[i] = 0xEE;
+    }
+    ~past_count_guard() {
+        for (std::size_t i = from; i < buffer.size(); ++i)
+            expect(buffer[i] == 0xEE);
+    }
+};
+
 // An element size: mostly small, sometimes huge so that size * count wraps.
 std::size_t element_size(input &in) {
     const uint8_t pick = in.u8();
@@ -87,23 +116,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         case 0: {
             const std::size_t s = element_size(in);
             const std::size_t n = element_count(in);
-            mfread(scratch.data(), s, n, target);
+            const std::size_t before =
+                target->data_end > target->pos
+                    ? static_cast<std::size_t>(target->data_end - target->pos)
+                    : 0;
+            const std::size_t got = mfread(scratch.data(), s, n, target);
+            expect(got <= n && (s == 0 || got <= before / s));
             break;
         }
         case 1: {
             const std::size_t s = element_size(in);
             const std::size_t n = element_count(in);
-            mfwrite(scratch.data(), s, n, target);
+            const std::size_t room = static_cast<std::size_t>(target->limit - target->pos);
+            const std::size_t put = mfwrite(scratch.data(), s, n, target);
+            expect(put <= n && (s == 0 || put <= room / s));
             break;
         }
         case 2: {
             const int32_t offset = in.i32();
-            mfseek(target, offset, static_cast<int>(in.u8() % 5) - 1);
+            expect(one_of(mfseek(target, offset, static_cast<int>(in.u8() % 5) - 1), {0, 1}));
             break;
         }
         case 3: {
             const int32_t offset = static_cast<int16_t>(in.u16());
-            mfseek(target, offset, in.u8() % 3);
+            expect(one_of(mfseek(target, offset, in.u8() % 3), {0, 1}));
             break;
         }
         case 4:
@@ -112,39 +148,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         case 5: {
             uint32_t got = 0;
             const uint32_t count = in.u16() % (capacity + 1);
-            read_at_offset(target, count, static_cast<int16_t>(in.u16()), scratch.data(), &got);
-            if (got > count) std::abort();
+            const past_count_guard guard(scratch, count);
+            const int result =
+                read_at_offset(target, count, static_cast<int16_t>(in.u16()), scratch.data(), &got);
+            expect(one_of(result, {0, 8, 10, 11}) && got <= count);
+            // Success reads them all; a failure (a refused seek even for a
+            // count of 0) reads fewer.
+            expect(result == 0 ? got == count : got < count || count == 0);
             break;
         }
         case 6: {
             const uint32_t count = in.u16() % (capacity + 1);
-            write_at_offset(target, "fuzz", scratch.data(), count, static_cast<int16_t>(in.u16()));
+            expect(one_of(write_at_offset(target, "fuzz", scratch.data(), count,
+                                          static_cast<int16_t>(in.u16())),
+                          {0, 10, 12}));
             break;
         }
         case 7:
-            read_u16(target, &v16, in.u8());
-            read_u32(target, &v32, in.u8());
+            expect(one_of(read_u16(target, &v16, in.u8()), {0, 8}));
+            expect(one_of(read_u32(target, &v32, in.u8()), {0, 8}));
             break;
         case 8:
-            write_u16(target, in.u16(), in.u8());
-            write_u32(target, static_cast<uint32_t>(in.i32()), in.u8());
+            expect(one_of(write_u16(target, in.u16(), in.u8()), {0, 12}));
+            expect(one_of(write_u32(target, static_cast<uint32_t>(in.i32()), in.u8()), {0, 12}));
             break;
         case 9: {
             const int32_t offset = static_cast<int16_t>(in.u16());
             const uint8_t order = in.u8();
-            read_u16_at(target, offset, order, &v16);
-            read_u32_at(target, offset, order, &v32);
-            write_u16_at(target, offset, order, v16);
-            write_u32_at(target, offset, order, v32);
+            expect(one_of(read_u16_at(target, offset, order, &v16), {0, 10}));
+            expect(one_of(read_u32_at(target, offset, order, &v32), {0, 10}));
+            expect(one_of(write_u16_at(target, offset, order, v16), {0, 10}));
+            expect(one_of(write_u32_at(target, offset, order, v32), {0, 10}));
             break;
         }
-        case 10:
-            copy_file_data(target, target == handle ? second : handle, in.u16() % 1024);
+        case 10: {
+            MFILE *to = target == handle ? second : handle;
+            const uint32_t count = in.u16() % 1024;
+            const auto end_before = to->data_end;
+            const int result = copy_file_data(target, to, count);
+            expect(one_of(result, {0, 8, 12}));
+            // A short source writes nothing of its (only) pass.
+            if (result == 8) expect(to->data_end == end_before);
             break;
-        case 11:
-            get_file_offset(target);
-            seek_to_first_mark(target, 2);
+        }
+        case 11: {
+            const int32_t offset = get_file_offset(target);
+            expect(offset >= 0 && offset <= target->capacity);
+            expect(one_of(seek_to_first_mark(target, 2), {0, 10}));
             break;
+        }
         case 12: {
             const int fd = mopen_memfile(scratch.data(), capacity, in.u16() % (capacity + 1));
             if (fd >= 0) fds.insert(fd);
@@ -153,10 +205,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         case 13: {
             const int fd = static_cast<int>(in.u8() % 8) - 1;
             std::array<unsigned char, 64> bytes{};
-            mread(fd, bytes.data(), in.u8() % 65);
-            mwrite(fd, bytes.data(), in.u8() % 65);
-            mseek(fd, static_cast<int16_t>(in.u16()), in.u8() % 4);
-            mtell(fd);
+            const int read_count = in.u8() % 65;
+            const int got = mread(fd, bytes.data(), static_cast<uint32_t>(read_count));
+            expect(got >= -1 && got <= read_count);
+            const int write_count = in.u8() % 65;
+            const int put = mwrite(fd, bytes.data(), static_cast<uint32_t>(write_count));
+            expect(put >= -1 && put <= write_count);
+            const int32_t at = mseek(fd, static_cast<int16_t>(in.u16()), in.u8() % 4);
+            expect(at >= -1 && at <= capacity);
+            const int32_t told = mtell(fd);
+            expect(told >= -1 && told <= capacity);
             break;
         }
         case 14: {
@@ -166,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
             break;
         }
         default:
-            copy_file_data(target, target == handle ? second : handle, 0);
+            expect(one_of(copy_file_data(target, target == handle ? second : handle, 0), {0, 12}));
             break;
         }
         check(handle);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <vantix/alloc.h>
+#include <vantix/charset.h>
 #include <vantix/settings.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -25,8 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         setenv(variable, input.substr(start, end - start).c_str(), 1);
         start = end + 1;
     }
+    const uint32_t blocks_before = exif_alloc_count();
     std::memset(&global_options, 0, sizeof global_options);
     init_global_options(0);
-    if (global_options.cs_count > CS_TABLE_SIZE) __builtin_trap();
+    const auto &o = global_options;
+    if (o.cs_count > CS_TABLE_SIZE) __builtin_trap();
+    for (const int32_t index : {o.cs_cmd_files, o.cs_cmd, o.cs_iptc, o.cs_exif}) {
+        if (index != CS_NONE && (index < 0 || static_cast<uint32_t>(index) >= o.cs_count))
+            __builtin_trap();
+    }
+    for (uint32_t i = 0; i < o.cs_count; ++i) {
+        if (std::memchr(o.cs_names[i], '\0', CS_NAME_MAX + 1) == nullptr) __builtin_trap();
+    }
+    if (o.unicode_comment > 1) __builtin_trap();
+    if (exif_alloc_count() != blocks_before) __builtin_trap();
     return 0;
 }

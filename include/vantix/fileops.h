@@ -55,10 +55,16 @@ VX_NODISCARD int write_u32_at(MFILE *handle, int32_t offset, uint8_t byte_order_
  * error, or with "Error: Data truncated in file write" for a short write.
  * Copying to the end stops after the first pass that reads less than 256 KiB;
  * when that pass reads nothing, a destination that reports an error (from
- * an earlier write) still gives 12. */
+ * an earlier write) still gives 12. A short pass of a copy to the end whose
+ * source reports an error is not the end: 11 with "Error: Can't read file:
+ * %s", nothing of that pass written. A stream destination is flushed before
+ * success is reported: bytes the system refuses give 12 with "Error: Can't
+ * write to file: %s" here rather than only an error at the close. */
 VX_NODISCARD int copy_file_data(MFILE *source, MFILE *destination, uint32_t count);
 /* Creates path with mode "wb+" and stores the handle; for IFT_JPEG writes
- * the start-of-image marker 0xFF 0xD8 (result of write_u16: 0 or 12).
+ * the start-of-image marker 0xFF 0xD8 and hands it to the system (0, or 12
+ * from write_u16 or with "Error: Can't write to file: %s" when the system
+ * refuses it; the handle is stored either way).
  * 1 with "Error: Can't open file %s: %s" when it can't be created. */
 VX_NODISCARD int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out);
 /* mftell; negative after "Can't determine current file offset: %s". */

@@ -66,7 +66,8 @@ uint16_t identify_image_type(buffer_reader *reader);
  *   10 recognised, but the seek back to 0 failed: *type and *handle are set
  *      and the caller still owns the handle;
  *   49 fewer than 50 bytes, a failed read, or no signature: the file is
- *      closed. */
+ *      closed. A FIFO is 49 without being opened (no seek can reach its
+ *      offset 0, and opening it would wait for a writer). */
 VX_NODISCARD int open_image_file(const char *path, const char *mode, uint16_t *type,
                                  MFILE **handle);
 

@@ -3,6 +3,7 @@
 #include <vantix/alloc.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -46,6 +47,9 @@ void *no_memory(const char *tag, int32_t line, uint32_t size) {
     // %d as in the message's fixed form: sizes above 2^31 print as negative.
     vx::report_error("Can't allocate memory: Type=%s, Line=%d, Size=%d\n", tag, line,
                      static_cast<int>(size));
+    // Callers report the system text after a failed open: every refusal reads
+    // as the exhausted heap it stands for, whatever the message left in errno.
+    errno = ENOMEM;
     return nullptr;
 }
 
@@ -55,6 +59,10 @@ namespace vx::alloc_testing {
 
 void fail_nth_allocation(std::uint32_t n) {
     fail_countdown = n;
+}
+
+bool allocation_failure_pending() {
+    return fail_countdown != 0;
 }
 
 std::uint32_t next_sequence() {

@@ -13,6 +13,10 @@ namespace vx::alloc_testing {
 // unchanged. The trigger disarms itself once it has fired.
 void fail_nth_allocation(std::uint32_t n);
 
+// Whether a failure armed by fail_nth_allocation has not fired yet: the code
+// under test made fewer allocations than the armed number.
+bool allocation_failure_pending();
+
 // The sequence number the next successful allocation will carry.
 std::uint32_t next_sequence();
 

@@ -9,6 +9,7 @@
 #include <vantix/errors.h>
 
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/stream_flush.hpp"
 
 namespace {
 
@@ -29,7 +30,13 @@ extern "C" int copy_file_data(MFILE *source, MFILE *destination, uint32_t count)
         const auto got = static_cast<uint32_t>(mfread(chunk.data(), 1, wanted, source));
         if (got < wanted) {
             if (!to_end) return VX_ERR_END_OF_DATA; // this pass is not written
-            remaining = got;                        // the last pass, even when empty
+            // The end of the source ends a copy to the end; a read error must
+            // not pass for it, or the copy would be cut short as a success.
+            if (mferror(source)) {
+                vx::report_error("Error: Can't read file: %s\n", std::strerror(errno));
+                return VX_ERR_READ;
+            }
+            remaining = got; // the last pass, even when empty
         }
         const auto written = static_cast<uint32_t>(mfwrite(chunk.data(), 1, got, destination));
         if (written == 0 && mferror(destination)) {
@@ -42,5 +49,5 @@ extern "C" int copy_file_data(MFILE *source, MFILE *destination, uint32_t count)
         }
         remaining -= got;
     }
-    return VX_OK;
+    return vx::flush_written(destination) ? VX_OK : VX_ERR_WRITE;
 }

@@ -9,6 +9,7 @@
 
 #include "vantix/diag/diag.hpp"
 #include "vantix/fileops/jpeg_segments.hpp"
+#include "vantix/fileops/stream_flush.hpp"
 
 extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out) {
     MFILE *handle = mfopen(path, "wb+");
@@ -18,7 +19,9 @@ extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **
     }
     *handle_out = handle;
     if (file_type != IFT_JPEG) return VX_OK;
-    return write_u16(handle, vx::jpeg::marker_soi, VX_BYTE_ORDER_MM);
+    if (const int result = write_u16(handle, vx::jpeg::marker_soi, VX_BYTE_ORDER_MM)) return result;
+    // A destination that takes nothing is told now, not at the close.
+    return vx::flush_written(handle) ? VX_OK : VX_ERR_WRITE;
 }
 
 extern "C" void close_file(MFILE *handle) {

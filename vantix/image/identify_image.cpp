@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <sys/stat.h>
 
 #include <vantix/errors.h>
 #include <vantix/fileops.h>
@@ -18,6 +19,14 @@
 #include "vantix/diag/diag.hpp"
 
 namespace {
+
+// A FIFO can't be an image file: identification reads from offset 0 after a
+// seek, which a pipe refuses. Opening one for reading would also wait, for
+// ever, until some other process opens it for writing.
+bool names_a_fifo(const char *path) {
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISFIFO(status.st_mode);
+}
 
 // Identification looks at the first 50 bytes; the longest signature is 23.
 constexpr std::uint32_t identification_bytes = 50;
@@ -49,6 +58,7 @@ uint16_t identify_image_type(buffer_reader *reader) {
 
 int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **handle) {
     *type = IFT_UNKNOWN;
+    if (names_a_fifo(path)) return VX_ERR_NOT_IMAGE; // as if opened and refused by the seek
     MFILE *file = mfopen(path, mode);
     if (file == nullptr) {
         vx::report_error("Error: Can't open file %s: %s\n", path, std::strerror(errno));

@@ -1,13 +1,18 @@
 // Date/time texts of any bytes and length: the parse under every requirement, the shape and
 // lookup it is built from, the formatters on what the parse leaves, and the EXIF check.
+// Checks every result against its documented range, every output against the size of
+// its buffer, and that no heap block is left.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <vantix/alloc.h>
 #include <vantix/datetime.h>
 #include <vantix/settings.h>
+
+#include "vantix/datetime/date_time_layouts.hpp"
 
 namespace {
 
@@ -22,6 +27,7 @@ void format_all(const exif_date_time &record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     global_options.quiet = 1;
+    const uint32_t blocks_before = exif_alloc_count();
     // Exactly sized, so that any read past the terminator is caught.
     std::vector<char> text(size + 1, '\0');
     std::memcpy(text.data(), data, size);
@@ -29,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     std::vector<char> shape(std::strlen(c_text) + 1);
     date_time_shape(c_text, shape.data());
+    if (std::strlen(shape.data()) > std::strlen(c_text)) __builtin_trap();
 
     for (const int requirement : {DTR_DATE_TIME, DTR_DATE, DTR_TIME}) {
         exif_date_time record;
@@ -37,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
         // The parse sees the same row as the full shape would give.
         const int row = find_date_time_layout(shape.data(), requirement);
+        if (row < -1 || row >= vx::layout_count) __builtin_trap();
         if (row == -1 && result != 18) __builtin_trap();
         if (result == 0) {
             if (check_date_time(&record) != 0) __builtin_trap();
@@ -44,15 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         if (row != -1) {
             exif_date_time fields;
-            extract_date_time_fields(c_text, row, &fields);
+            const int extracted = extract_date_time_fields(c_text, row, &fields);
+            if (extracted != 0 && extracted != 18) __builtin_trap();
             format_all(fields);
         }
     }
 
     exif_date_time record;
-    extract_date_time_fields(c_text, static_cast<int>(size % 46) - 1, &record);
-    is_exif_date_time(c_text);
-    month_from_name(c_text);
+    const int extracted =
+        extract_date_time_fields(c_text, static_cast<int>(size % 46) - 1, &record);
+    if (extracted != 0 && extracted != 18) __builtin_trap();
+    const int exif_form = is_exif_date_time(c_text);
+    if (exif_form != 0 && exif_form != 1) __builtin_trap();
+    const int month = month_from_name(c_text);
+    if (month != -1 && (month < 1 || month > 12)) __builtin_trap();
     if (size >= sizeof(time_t)) {
         time_t t;
         std::memcpy(&t, data, sizeof t);
@@ -60,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         format_local_time(&t, out);
         if (std::strlen(out) != 19) __builtin_trap();
     }
+    if (exif_alloc_count() != blocks_before) __builtin_trap();
     return 0;
 }

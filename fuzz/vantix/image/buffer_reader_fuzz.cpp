@@ -1,11 +1,13 @@
 // Drives a bounded reader over an exactly sized copy of part of the input
 // with reads and skips decoded from the rest, and checks every successful
 // read against the bytes and every position against the rules; then runs
-// identification and the MRW block walk over the same bytes.
+// identification and the MRW block walk over the same bytes, whose results
+// must lie in their documented ranges. No heap block may be left behind.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include <vantix/alloc.h>
 #include <vantix/buffer_reader.h>
 #include <vantix/image_blocks.h>
 #include <vantix/image_types.h>
@@ -93,18 +95,30 @@ void drive(const std::vector<uint8_t> &ops, const std::vector<uint8_t> &buffer) 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     global_options.quiet = 1;
+    const uint32_t blocks_before = exif_alloc_count();
     const split input = split_input(data, size);
     drive(input.ops, input.buffer);
 
     buffer_reader reader;
     buf_init(&reader, nullptr, input.buffer.data(), static_cast<uint32_t>(input.buffer.size()), 0);
     reader.byte_order_mm = VX_BYTE_ORDER_MM;
-    identify_image_type(&reader);
+    const uint16_t type = identify_image_type(&reader);
+    // A match moves past its signature (at most 23 bytes, all in the buffer);
+    // no match leaves the reader where it was.
+    check(type <= IFT_UNKNOWN && type != IFT_WAVE);
+    const uint32_t moved = buf_offset(&reader);
+    check(type == IFT_UNKNOWN ? moved == 0 : moved >= 2 && moved <= 23 && moved <= size);
+    check(reader.error_count == 0);
 
     buf_init(&reader, nullptr, input.buffer.data(), static_cast<uint32_t>(input.buffer.size()), 0);
     reader.byte_order_mm = VX_BYTE_ORDER_MM;
     uint32_t offset = 0, length = 0;
-    if (find_mrw_exif(&reader, &offset, &length) == 0 && offset > input.buffer.size())
-        __builtin_trap();
+    const int found = find_mrw_exif(&reader, &offset, &length);
+    check(found == 0 || found == 3);
+    if (found == 0)
+        check(offset >= 16 && offset <= input.buffer.size());
+    else
+        check(offset == 0 && length == 0);
+    check(exif_alloc_count() == blocks_before);
     return 0;
 }

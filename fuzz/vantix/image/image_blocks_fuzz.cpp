@@ -1,11 +1,19 @@
 // Treats the input as an image file in memory: identifies it, locates its
-// blocks as a JPEG and as an MRW file, extracts the audio stream and copies
-// the EXIF block to memory destinations, and reads FlashPix and WAVE headers
-// at places taken from the input. The file's buffer is sized exactly.
+// blocks as a JPEG and as an MRW file (with the MRW work buffer's allocation
+// failing when the input says so), extracts the audio stream and copies the
+// EXIF block to memory destinations, and reads FlashPix and WAVE headers at
+// places taken from the input. Checks after every step that both files'
+// positions and data lie inside their buffers, that every result is one its
+// operation documents, that found blocks lie inside the file, that a copied
+// EXIF block is the source's bytes, that nothing is written past the room the
+// destination was given, and that no heap block is left behind. The file's
+// buffer is sized exactly.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include <vantix/alloc.h>
@@ -15,14 +23,34 @@
 #include <vantix/mfile.h>
 #include <vantix/settings.h>
 
+#include "vantix/diag/alloc_testing.hpp"
+
 namespace {
 
 constexpr std::size_t destination_room = 1 << 16;
+constexpr std::size_t guard_size = 64;
+constexpr uint8_t guard_byte = 0xEE;
+
+void check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+bool one_of(int value, std::initializer_list<int> allowed) {
+    return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+}
+
+void check_sound(const MFILE *h) {
+    check(h->base <= h->data_end && h->data_end <= h->limit && h->base <= h->pos &&
+          h->pos <= h->limit && h->limit - h->base == h->capacity &&
+          (h->error == 0 || h->error == 22));
+}
 
 // A memory file over the input and a destination, both closed on the way out.
+// The destination's buffer has guard bytes past the room its handle is given.
 struct files {
     std::vector<uint8_t> source_bytes;
-    std::vector<uint8_t> destination_bytes = std::vector<uint8_t>(destination_room);
+    std::vector<uint8_t> destination_bytes =
+        std::vector<uint8_t>(destination_room + guard_size, guard_byte);
     MFILE *source = nullptr;
     MFILE *destination = nullptr;
 
@@ -30,8 +58,8 @@ struct files {
         if (source_bytes.empty()) source_bytes.push_back(0); // a memory file needs room
         source = mfopen_memfile(source_bytes.data(), static_cast<int32_t>(source_bytes.size()),
                                 static_cast<int32_t>(size));
-        destination = mfopen_memfile(destination_bytes.data(),
-                                     static_cast<int32_t>(destination_bytes.size()), 0);
+        destination =
+            mfopen_memfile(destination_bytes.data(), static_cast<int32_t>(destination_room), 0);
     }
     files(const files &) = delete;
     files &operator=(const files &) = delete;
@@ -42,22 +70,83 @@ struct files {
     void rewind() {
         mfseek(source, 0, SEEK_SET);
         mfclose(destination);
-        destination = mfopen_memfile(destination_bytes.data(),
-                                     static_cast<int32_t>(destination_bytes.size()), 0);
+        destination =
+            mfopen_memfile(destination_bytes.data(), static_cast<int32_t>(destination_room), 0);
+    }
+    // What the destination holds.
+    std::vector<uint8_t> written() const { return {destination->base, destination->data_end}; }
+    void check_after_step() const {
+        check_sound(source);
+        check_sound(destination);
+        check(std::all_of(destination_bytes.end() - guard_size, destination_bytes.end(),
+                          [](uint8_t b) { return b == guard_byte; }));
     }
 };
 
-void locate_and_copy(files &f, uint16_t type) {
+// Every recorded block lies inside the file.
+void check_inside(const block_locations &found, uint16_t type, std::size_t size) {
+    const auto inside = [size](uint32_t offset, uint32_t length) {
+        return uint64_t{offset} + length <= size;
+    };
+    if (type == IFT_MRW) {
+        check(found.exif_offset <= size && found.fpxr_offset == 0 && found.app13_offset == 0 &&
+              found.audio_offset == 0);
+        return;
+    }
+    check(inside(found.exif_offset, found.exif_length));
+    check(inside(found.fpxr_offset, found.fpxr_length));
+    check(inside(found.app13_offset, found.app13_length));
+    check(inside(found.audio_offset, found.audio_length));
+    check(found.audio_next <= size);
+}
+
+// The APP1 segment exif_copy must have written for a found block.
+std::vector<uint8_t> expected_segment(const files &f, uint16_t type, const block_locations &found) {
+    std::vector<uint8_t> out{0xFF, 0xE1};
+    if (type == IFT_MRW) {
+        const uint32_t length_value = found.exif_length + 8;
+        out.push_back(static_cast<uint8_t>(length_value >> 8));
+        out.push_back(static_cast<uint8_t>(length_value));
+        out.insert(out.end(), {'E', 'x', 'i', 'f', 0, 0});
+    }
+    const auto from = f.source_bytes.begin() + found.exif_offset;
+    out.insert(out.end(), from, from + found.exif_length);
+    return out;
+}
+
+void locate_and_copy(files &f, uint16_t type, std::size_t size, bool fail_allocation) {
     f.rewind();
     block_locations found;
-    if (locate_image_blocks(f.source, type, &found) != 0) return;
-    if (found.exif_offset != 0) exif_copy(f.source, type, &found, f.destination);
+    if (fail_allocation) vx::alloc_testing::fail_nth_allocation(1);
+    const int located = locate_image_blocks(f.source, type, &found);
+    vx::alloc_testing::fail_nth_allocation(0);
+    f.check_after_step();
+    if (type == IFT_JPEG)
+        check(one_of(located, {0, 3, 8, 10}));
+    else
+        check(one_of(located, {0, 3, 10, 11, 39}));
+    if (fail_allocation && type == IFT_MRW) check(located == 39);
+    if (located != 0) return;
+    check_inside(found, type, size);
+    if (type == IFT_MRW) check(mftell(f.source) == static_cast<int32_t>(found.exif_offset));
+
+    if (found.exif_offset != 0) {
+        const int copied = exif_copy(f.source, type, &found, f.destination);
+        f.check_after_step();
+        check(one_of(copied, {0, 3, 8, 10, 12, 47}));
+        if (copied == 0) check(f.written() == expected_segment(f, type, found));
+    }
     if (type == IFT_JPEG && found.audio_offset != 0) {
         f.rewind();
-        if (copy_region(f.source, static_cast<int32_t>(found.audio_offset), f.destination, -1,
-                        found.audio_length) == 0) {
-            extract_audio_stream(f.source, f.destination, found.audio_stream,
-                                 static_cast<int32_t>(found.audio_next));
+        const int first = copy_region(f.source, static_cast<int32_t>(found.audio_offset),
+                                      f.destination, -1, found.audio_length);
+        f.check_after_step();
+        check(one_of(first, {0, 8, 10, 12}));
+        if (first == 0) {
+            check(one_of(extract_audio_stream(f.source, f.destination, found.audio_stream,
+                                              static_cast<int32_t>(found.audio_next)),
+                         {0, 8, 10, 12}));
+            f.check_after_step();
         }
     }
 }
@@ -69,31 +158,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint32_t blocks_before = exif_alloc_count();
     {
         files f(data, size);
-        if (f.source == nullptr || f.destination == nullptr) __builtin_trap();
+        check(f.source != nullptr && f.destination != nullptr);
 
         std::vector<uint8_t> head(data, data + (size < 50 ? size : 50));
         buffer_reader reader;
         buf_init(&reader, f.source, head.data(), static_cast<uint32_t>(head.size()), 0);
         reader.byte_order_mm = VX_BYTE_ORDER_MM;
         const uint16_t type = identify_image_type(&reader);
-        if (type > IFT_UNKNOWN || type == IFT_WAVE) __builtin_trap();
+        check(type <= IFT_UNKNOWN && type != IFT_WAVE);
 
-        locate_and_copy(f, IFT_JPEG);
-        locate_and_copy(f, IFT_MRW);
+        // The input's last byte, when odd, makes the MRW work buffer's
+        // allocation fail.
+        const bool fail_allocation = size > 0 && (data[size - 1] & 1) != 0;
+        locate_and_copy(f, IFT_JPEG, size, false);
+        locate_and_copy(f, IFT_MRW, size, fail_allocation);
 
         // Scans and header reads from places the input chooses.
         const int32_t place = size >= 2 ? (data[size - 1] << 8 | data[size - 2]) : 0;
         f.rewind();
-        extract_audio_stream(f.source, f.destination, size > 2 ? data[size - 3] : 0, place);
+        check(one_of(
+            extract_audio_stream(f.source, f.destination, size > 2 ? data[size - 3] : 0, place),
+            {0, 8, 10, 12}));
+        f.check_after_step();
         f.rewind();
         mfseek(f.source, place, SEEK_SET);
         uint32_t data_offset = 0, chunk_offset = 0, data_length = 0;
-        parse_fpxr_segment(f.source, size > 0 ? data[0] : 0, &data_offset, &chunk_offset,
-                           &data_length);
-        is_wave_audio(f.source, place, static_cast<int32_t>(size));
+        const int32_t index = parse_fpxr_segment(f.source, size > 0 ? data[0] : 0, &data_offset,
+                                                 &chunk_offset, &data_length);
+        check(index >= -2 && index <= 0xFFFF);
+        f.check_after_step();
+        check(one_of(is_wave_audio(f.source, place, static_cast<int32_t>(size)), {0, 1}));
         mfseek(f.source, place, SEEK_SET);
-        match_bytes_here(f.source, data, size < 100 ? static_cast<uint32_t>(size) : 100);
+        const int32_t at = mftell(f.source);
+        check(
+            one_of(match_bytes_here(f.source, data, size < 100 ? static_cast<uint32_t>(size) : 100),
+                   {0, 1}));
+        check(mftell(f.source) == at);
+        f.check_after_step();
     }
-    if (exif_alloc_count() != blocks_before) __builtin_trap();
+    check(exif_alloc_count() == blocks_before);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <vantix/image_types.h>
 #include <vantix/settings.h>
 
+#include "support/full_device.hpp"
 #include "support/global_state.hpp"
 #include "support/temp_dir.hpp"
 
@@ -59,9 +60,11 @@ TEST_F(OutputFiles, UncreatableFileIsReported) {
 }
 
 TEST_F(OutputFiles, FailedCloseIsReported) {
+    vxtest::full_device full;
+    if (!full.made()) GTEST_SKIP() << full.why_not();
     // Capturing flushes every stream: start it before anything is buffered.
     testing::internal::CaptureStderr();
-    MFILE *handle = mfopen("/dev/full", "wb");
+    MFILE *handle = mfopen(full.path().c_str(), "wb");
     ASSERT_NE(handle, nullptr);
     ASSERT_EQ(mfwrite("abc", 1, 3, handle), 3u); // buffered until the close
     close_file(handle);

@@ -1,0 +1,233 @@
+// The typical request when the system fails under it: a destination that
+// refuses every write, a source cut short after it was identified, a
+// directory or a FIFO named as a file. Each gives its error code and message;
+// none reports success.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <vantix/alloc.h>
+#include <vantix/errors.h>
+#include <vantix/fileops.h>
+#include <vantix/image_blocks.h>
+#include <vantix/image_types.h>
+
+#include "support/exif_request.hpp"
+#include "support/full_device.hpp"
+#include "support/global_state.hpp"
+#include "support/image_builder.hpp"
+#include "support/temp_dir.hpp"
+#include "support/temp_file.hpp"
+
+namespace {
+
+using vxtest::bytes;
+using vxtest::join;
+
+// An EXIF block larger than any stdio buffer, so that what is read after a
+// cut really comes from the file.
+const bytes big_jpeg = vxtest::jpeg().app0().app1(vxtest::exif_payload(30000)).dqt().sos().bytes;
+const bytes big_mrw = join({vxtest::mrw()
+                                .block(vxtest::prd_tag, bytes(24))
+                                .block(vxtest::ttw_tag, vxtest::pattern(30000))
+                                .file(),
+                            vxtest::pattern(100, 0xC0)});
+
+class RequestIoFailures : public vxtest::fresh_settings {
+  protected:
+    vxtest::temp_dir dir;
+};
+
+TEST_F(RequestIoFailures, DestinationRefusingEveryWriteFailsEveryStepThatWrites) {
+    vxtest::full_device full;
+    if (!full.made()) GTEST_SKIP() << full.why_not();
+    struct source_case {
+        bytes image;
+        int copy_result;        // exif_copy into the device, for a caller that goes on
+        std::string copy_error; // how its message begins
+    };
+    const std::vector<source_case> cases = {
+        // A small block waits in the stream's buffer until the copy hands it over.
+        {vxtest::jpeg().app1().sos().bytes, VX_ERR_WRITE,
+         "Error: Can't write to file: No space left on device\n"},
+        // A large one is written at once, and only in part.
+        {big_jpeg, VX_ERR_WRITE, "Error: Data truncated in file write\n"},
+        // The MRW identifier is written after a seek, which hands over the buffer.
+        {big_mrw, VX_ERR_SEEK,
+         "Error: Seek failed for file write Destination File: No space left on device\n"},
+    };
+    for (const source_case &c : cases) {
+        const vxtest::temp_file source(c.image);
+        const uint32_t blocks_before = exif_alloc_count();
+        testing::internal::CaptureStderr();
+        const auto outcome = vxtest::copy_exif_to_file(source.path(), full.path());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(outcome.failed_step, "create");
+        EXPECT_EQ(outcome.result, VX_ERR_WRITE);
+        EXPECT_EQ(err.rfind("Error: Can't write to file: No space left on device\n", 0), 0u) << err;
+        EXPECT_EQ(exif_alloc_count(), blocks_before);
+
+        // A caller that goes on after the failed start marker is stopped by
+        // the copy, whatever the size of the block.
+        uint16_t type = 0;
+        MFILE *in = nullptr;
+        ASSERT_EQ(open_image_file(source.c_str(), "rb", &type, &in), VX_OK);
+        block_locations found;
+        ASSERT_EQ(locate_image_blocks(in, type, &found), VX_OK);
+        MFILE *out = mfopen(full.path().c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(exif_copy(in, type, &found, out), c.copy_result);
+        close_file(out);
+        close_file(in);
+        const std::string copy_err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(copy_err.rfind(c.copy_error, 0), 0u) << copy_err;
+    }
+}
+
+// Opens and locates `image`, cuts the file to `keep` bytes, then copies.
+vxtest::request_outcome copy_after_cutting(const bytes &image, off_t keep, bytes &written) {
+    const vxtest::temp_file source(image);
+    const vxtest::temp_file destination({});
+    uint16_t type = 0;
+    MFILE *in = nullptr;
+    EXPECT_EQ(open_image_file(source.c_str(), "rb", &type, &in), VX_OK);
+    block_locations found;
+    EXPECT_EQ(locate_image_blocks(in, type, &found), VX_OK);
+    EXPECT_EQ(truncate(source.c_str(), keep), 0);
+    MFILE *out = nullptr;
+    EXPECT_EQ(create_output_file(destination.c_str(), IFT_JPEG, &out), VX_OK);
+    const int result = exif_copy(in, type, &found, out);
+    close_file(out);
+    close_file(in);
+    written = destination.content();
+    return result ? vxtest::failed("copy", result) : vxtest::request_outcome{};
+}
+
+TEST_F(RequestIoFailures, SourceCutShortAfterIdentificationIsEndOfData) {
+    struct cut {
+        const bytes *image;
+        off_t keep;
+        bytes written; // what the destination holds afterwards
+    };
+    const std::vector<cut> cuts = {
+        {&big_jpeg, 10000, {0xFF, 0xD8, 0xFF, 0xE1}},
+        {&big_jpeg, 0, {0xFF, 0xD8, 0xFF, 0xE1}},
+        {&big_mrw, 10000, {0xFF, 0xD8, 0xFF, 0xE1, 0x75, 0x38, 'E', 'x', 'i', 'f', 0, 0}},
+    };
+    for (const cut &c : cuts) {
+        SCOPED_TRACE("cut at " + std::to_string(c.keep));
+        bytes written;
+        testing::internal::CaptureStderr();
+        const auto outcome = copy_after_cutting(*c.image, c.keep, written);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(outcome.result, VX_ERR_END_OF_DATA);
+        EXPECT_EQ(written, c.written); // the short pass is never written
+    }
+}
+
+TEST_F(RequestIoFailures, SourceCutShortBeforeTheWalkIsEndOfData) {
+    const vxtest::temp_file source(big_jpeg);
+    uint16_t type = 0;
+    MFILE *in = nullptr;
+    ASSERT_EQ(open_image_file(source.c_str(), "rb", &type, &in), VX_OK);
+    ASSERT_EQ(truncate(source.c_str(), 100), 0);
+    block_locations found;
+    EXPECT_EQ(locate_image_blocks(in, type, &found), VX_ERR_END_OF_DATA);
+    close_file(in);
+}
+
+TEST_F(RequestIoFailures, DirectoryAsTheImageIsNotAnImage) {
+    testing::internal::CaptureStderr();
+    const auto outcome = vxtest::copy_exif_to_file(dir.path(), dir.file("out.jpg"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Can't read file: Is a directory\n");
+    EXPECT_EQ(outcome.failed_step, "open");
+    EXPECT_EQ(outcome.result, VX_ERR_NOT_IMAGE);
+    EXPECT_EQ(access(dir.file("out.jpg").c_str(), F_OK), -1);
+}
+
+TEST_F(RequestIoFailures, DirectoryAsTheDestinationCantBeOpened) {
+    const vxtest::temp_file source(vxtest::jpeg().app1().sos().bytes);
+    testing::internal::CaptureStderr();
+    const auto outcome = vxtest::copy_exif_to_file(source.path(), dir.path());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Can't open file " + dir.path() + ": Is a directory\n");
+    EXPECT_EQ(outcome.failed_step, "create");
+    EXPECT_EQ(outcome.result, VX_ERR_OPEN);
+}
+
+// Calls `operation` while a helper thread stands ready to open `fifo` for
+// writing after a few seconds, which would free an open waiting for a writer.
+// Returns how long the operation took.
+template <typename Operation>
+std::chrono::milliseconds without_waiting_for_a_writer(const std::string &fifo,
+                                                       Operation operation) {
+    std::atomic<bool> done{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 300 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done) return;
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    operation();
+    done = true;
+    rescue.join();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+TEST_F(RequestIoFailures, FifoAsTheImageIsRefusedWithoutWaitingForAWriter) {
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const uint32_t blocks_before = exif_alloc_count();
+    uint16_t type = 0;
+    MFILE *in = nullptr;
+    int result = -1;
+    testing::internal::CaptureStderr();
+    const auto took = without_waiting_for_a_writer(
+        fifo, [&] { result = open_image_file(fifo.c_str(), "rb", &type, &in); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_LT(took.count(), 2000);
+    EXPECT_EQ(result, VX_ERR_NOT_IMAGE);
+    EXPECT_EQ(type, IFT_UNKNOWN);
+    EXPECT_EQ(exif_alloc_count(), blocks_before);
+}
+
+TEST_F(RequestIoFailures, FifoAsTheDestinationTakesAJpegBlockButNotAnMrwOne) {
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    // A stream has no offsets: the JPEG block goes through as it is.
+    const bytes image = vxtest::jpeg().app1(vxtest::exif_payload(10)).sos().bytes;
+    const vxtest::temp_file jpeg_source(image);
+    EXPECT_EQ(vxtest::copy_exif_to_file(jpeg_source.path(), fifo).result, VX_OK);
+    std::vector<unsigned char> got(100);
+    const ssize_t n = read(reader, got.data(), got.size());
+    ASSERT_GT(n, 0);
+    got.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(got, join({{0xFF, 0xD8, 0xFF, 0xE1}, bytes(image.begin() + 4, image.begin() + 22)}));
+
+    // The MRW identifier is written at an offset, which a FIFO can't tell.
+    const vxtest::temp_file mrw_source(big_mrw);
+    testing::internal::CaptureStderr();
+    const auto outcome = vxtest::copy_exif_to_file(mrw_source.path(), fifo);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Can't determine current file offset: Illegal seek\n"
+              "Error: Seek failed for file write Destination File: Illegal seek\n");
+    EXPECT_EQ(outcome.failed_step, "copy");
+    EXPECT_EQ(outcome.result, VX_ERR_SEEK);
+    close(reader);
+}
+
+} // namespace
