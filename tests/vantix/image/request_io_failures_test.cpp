@@ -111,16 +111,51 @@ vxtest::request_outcome copy_after_cutting(const bytes &image, off_t keep, bytes
     return result ? vxtest::failed("copy", result) : vxtest::request_outcome{};
 }
 
-TEST_F(RequestIoFailures, SourceCutShortAfterIdentificationIsEndOfData) {
+// An EXIF block followed by 180 KB of other segments: when the walk reaches
+// SOS, no buffer of the file layer still holds the block.
+const bytes far_jpeg = vxtest::jpeg()
+                           .app0()
+                           .app1(vxtest::exif_payload(60000))
+                           .app2(vxtest::pattern(60000))
+                           .app2(vxtest::pattern(60000, 0x40))
+                           .app2(vxtest::pattern(60000, 0x80))
+                           .dqt()
+                           .sos()
+                           .bytes;
+
+TEST_F(RequestIoFailures, SourceCutShortAfterTheWalkIsEndOfData) {
+    for (const off_t keep : {off_t{10000}, off_t{0}}) {
+        SCOPED_TRACE("cut at " + std::to_string(keep));
+        bytes written;
+        testing::internal::CaptureStderr();
+        const auto outcome = copy_after_cutting(far_jpeg, keep, written);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(outcome.result, VX_ERR_END_OF_DATA);
+        EXPECT_EQ(written, (bytes{0xFF, 0xD8, 0xFF, 0xE1})); // the short pass is never written
+    }
+}
+
+// Bytes the file layer read before the cut may still serve the copy; then the
+// block is whole. Otherwise the copy fails with 8 and writes no short pass.
+TEST_F(RequestIoFailures, SourceCutShortAfterTheWalkNeverGivesAPartialBlock) {
     struct cut {
         const bytes *image;
         off_t keep;
-        bytes written; // what the destination holds afterwards
+        bytes header; // what the destination holds when the copy fails
+        bytes block;  // what follows the header when it succeeds
     };
+    // The APP1 segment from its length field on: FF D8, an 18-byte APP0, FF E1.
+    constexpr std::size_t field = 2 + 18 + 2;
+    const std::size_t length = std::size_t{big_jpeg[field]} << 8 | big_jpeg[field + 1];
+    const bytes jpeg_block(big_jpeg.begin() + field, big_jpeg.begin() + field + length);
+    const bytes mrw_block = vxtest::pattern(30000);
     const std::vector<cut> cuts = {
-        {&big_jpeg, 10000, {0xFF, 0xD8, 0xFF, 0xE1}},
-        {&big_jpeg, 0, {0xFF, 0xD8, 0xFF, 0xE1}},
-        {&big_mrw, 10000, {0xFF, 0xD8, 0xFF, 0xE1, 0x75, 0x38, 'E', 'x', 'i', 'f', 0, 0}},
+        {&big_jpeg, 10000, {0xFF, 0xD8, 0xFF, 0xE1}, jpeg_block},
+        {&big_jpeg, 0, {0xFF, 0xD8, 0xFF, 0xE1}, jpeg_block},
+        {&big_mrw,
+         10000,
+         {0xFF, 0xD8, 0xFF, 0xE1, 0x75, 0x38, 'E', 'x', 'i', 'f', 0, 0},
+         mrw_block},
     };
     for (const cut &c : cuts) {
         SCOPED_TRACE("cut at " + std::to_string(c.keep));
@@ -128,8 +163,12 @@ TEST_F(RequestIoFailures, SourceCutShortAfterIdentificationIsEndOfData) {
         testing::internal::CaptureStderr();
         const auto outcome = copy_after_cutting(*c.image, c.keep, written);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(outcome.result, VX_ERR_END_OF_DATA);
-        EXPECT_EQ(written, c.written); // the short pass is never written
+        if (outcome.result == VX_OK) {
+            EXPECT_EQ(written, join({c.header, c.block}));
+        } else {
+            EXPECT_EQ(outcome.result, VX_ERR_END_OF_DATA);
+            EXPECT_EQ(written, c.header);
+        }
     }
 }
 
