@@ -20,9 +20,10 @@ constexpr const char *list_tag = "CF";
 static_assert(sizeof(file_list) == 101004);
 
 // The entries in use; a count outside 0..capacity is never trusted as an
-// index.
+// index: below 0 no entry is in use, above the capacity every one.
 std::size_t entries_in_use(const file_list &list) {
-    return std::min<uint32_t>(static_cast<uint32_t>(list.count), FILE_LIST_CAPACITY);
+    if (list.count <= 0) return 0;
+    return std::min<std::size_t>(static_cast<std::size_t>(list.count), FILE_LIST_CAPACITY);
 }
 
 [[noreturn]] void stop() {

@@ -161,6 +161,21 @@ TEST_F(ListFile, WithoutAConversionBufferTheListIsReadUnconverted) {
     EXPECT_EQ(silent.text, "\xE9.jpg");
 }
 
+TEST_F(ListFile, FailedHandleAllocationReportsTheOpenAndReleasesTheConversionBuffer) {
+    // Allocation 1 is the conversion buffer, allocation 2 the file's handle.
+    convert_latin1_to_utf8();
+    const std::string path = list_with("a.jpg");
+    vx::alloc_testing::fail_nth_allocation(2);
+    const auto o = read(path, 50);
+    EXPECT_EQ(o.result, 0u);
+    EXPECT_EQ(o.text, "");
+    EXPECT_NE(o.err.find("Error: Can't open file list file " + path + ": Cannot allocate memory\n"),
+              std::string::npos)
+        << o.err;
+    // The next run, with all its memory, converts as usual.
+    EXPECT_EQ(read(path, 50).text, "a.jpg");
+}
+
 // Standard input replaced by the read end of a pipe for the life of the object.
 class piped_stdin {
   public:
