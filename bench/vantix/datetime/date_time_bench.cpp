@@ -11,34 +11,7 @@
 
 #include <vantix/datetime.h>
 
-// Counts every heap allocation of the process (C and C++ alike), to show that parsing makes
-// none: the C library's allocator, wrapped.
-extern "C" {
-void *__libc_malloc(std::size_t size);
-void *__libc_calloc(std::size_t count, std::size_t size);
-void *__libc_realloc(void *p, std::size_t size);
-void __libc_free(void *p);
-}
-namespace {
-std::size_t allocations = 0;
-} // namespace
-extern "C" {
-void *malloc(std::size_t size) {
-    ++allocations;
-    return __libc_malloc(size);
-}
-void *calloc(std::size_t count, std::size_t size) {
-    ++allocations;
-    return __libc_calloc(count, size);
-}
-void *realloc(void *p, std::size_t size) {
-    ++allocations;
-    return __libc_realloc(p, size);
-}
-void free(void *p) {
-    __libc_free(p);
-}
-}
+#include "bench/support/heap_counter.hpp"
 
 namespace {
 
@@ -182,10 +155,10 @@ void BM_parse_date_time(benchmark::State &state) {
     exif_date_time record;
     // One untimed pass checks that every text is accepted and counts the allocations it makes.
     std::size_t refused = 0;
-    const std::size_t allocations_before = allocations;
+    const std::size_t allocations_before = vxbench::heap_allocations;
     for (const std::string &text : texts)
         refused += parse_date_time(text.c_str(), &record, DTR_DATE_TIME) != 0;
-    const std::size_t parse_allocations = allocations - allocations_before;
+    const std::size_t parse_allocations = vxbench::heap_allocations - allocations_before;
     if (refused != 0) {
         state.SkipWithError("a text was refused");
         return;

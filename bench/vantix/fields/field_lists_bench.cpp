@@ -12,34 +12,7 @@
 #include <vantix/fields.h>
 #include <vantix/settings.h>
 
-// Counts every heap allocation of the process (C and C++ alike): the C library's
-// allocator, wrapped.
-extern "C" {
-void *__libc_malloc(std::size_t size);
-void *__libc_calloc(std::size_t count, std::size_t size);
-void *__libc_realloc(void *p, std::size_t size);
-void __libc_free(void *p);
-}
-namespace {
-std::size_t allocations = 0;
-} // namespace
-extern "C" {
-void *malloc(std::size_t size) {
-    ++allocations;
-    return __libc_malloc(size);
-}
-void *calloc(std::size_t count, std::size_t size) {
-    ++allocations;
-    return __libc_calloc(count, size);
-}
-void *realloc(void *p, std::size_t size) {
-    ++allocations;
-    return __libc_realloc(p, size);
-}
-void free(void *p) {
-    __libc_free(p);
-}
-}
+#include "bench/support/heap_counter.hpp"
 
 namespace {
 
@@ -88,9 +61,9 @@ void BM_next_field_value(benchmark::State &state) {
     text.push_back('\0');
 
     // One untimed pass counts the calls and the allocations they make.
-    const std::size_t before = allocations;
+    const std::size_t before = vxbench::heap_allocations;
     const std::size_t pairs = read_all(text);
-    const std::size_t made = allocations - before;
+    const std::size_t made = vxbench::heap_allocations - before;
 
     for (auto _ : state) {
         benchmark::DoNotOptimize(read_all(text));
