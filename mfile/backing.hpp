@@ -16,6 +16,8 @@ struct backing {
     int32_t (*tell)(MFILE &handle);
     int (*seek)(MFILE &handle, int32_t offset, int whence);
     int (*error)(MFILE &handle);
+    // 0, or EOF with errno set when the system refused buffered output.
+    int (*flush)(MFILE &handle);
 };
 
 // A caller's buffer: the fields capacity .. error of the handle.

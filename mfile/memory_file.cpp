@@ -125,8 +125,14 @@ int memory_error(MFILE &h) {
     return h.error;
 }
 
+// What a memory file is given is in the caller's buffer at once.
+int memory_flush(MFILE &) {
+    return 0;
+}
+
 } // namespace
 
-const backing memory_backing = {memory_read, memory_write, memory_tell, memory_seek, memory_error};
+const backing memory_backing = {memory_read, memory_write, memory_tell,
+                                memory_seek, memory_error, memory_flush};
 
 } // namespace vx::mfile

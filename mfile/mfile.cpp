@@ -9,6 +9,7 @@
 #include <vantix/alloc.h>
 
 #include "mfile/backing.hpp"
+#include "mfile/flush.hpp"
 #include "mfile/stream_buffer.hpp"
 #include "vantix/diag/diag.hpp"
 
@@ -105,4 +106,8 @@ extern "C" int mfseek(MFILE *handle, int32_t offset, int whence) {
 
 extern "C" int mferror(MFILE *handle) {
     return backing_of(handle).error(*handle);
+}
+
+int vx::mfile::flush(MFILE &handle) {
+    return backing_of(&handle).flush(handle);
 }

@@ -44,8 +44,13 @@ int stream_error(MFILE &h) {
     return std::ferror(h.fp);
 }
 
+int stream_flush(MFILE &h) {
+    return std::fflush(h.fp);
+}
+
 } // namespace
 
-const backing stream_backing = {stream_read, stream_write, stream_tell, stream_seek, stream_error};
+const backing stream_backing = {stream_read, stream_write, stream_tell,
+                                stream_seek, stream_error, stream_flush};
 
 } // namespace vx::mfile

@@ -2,9 +2,9 @@
 #include "vantix/fileops/stream_flush.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "mfile/flush.hpp"
 #include "vantix/diag/diag.hpp"
 
 namespace vx {
@@ -13,7 +13,7 @@ bool flush_written(MFILE *handle) {
     // A stream handle buffers what it is given: without this, a destination
     // that refuses every byte would take a small copy as a success and report
     // the loss only when it is closed, where no result reaches the caller.
-    if (handle->fp == nullptr || std::fflush(handle->fp) == 0) return true;
+    if (mfile::flush(*handle) == 0) return true;
     report_error("Error: Can't write to file: %s\n", std::strerror(errno));
     return false;
 }
