@@ -10,6 +10,7 @@
 #include <vantix/fields.h>
 #include <vantix/settings.h>
 
+#include "support/allocation_sweep.hpp"
 #include "support/global_state.hpp"
 #include "support/scoped_env.hpp"
 #include "support/writable_text.hpp"
@@ -129,6 +130,19 @@ TEST_F(CsParseOption, UnknownStillWorksWithAFullTable) {
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(global_options.cs_iptc, CS_NONE);
+}
+
+// The option takes no memory of the library's allocator: with the first
+// allocation armed to fail it still applies every item, and the failure
+// stays armed for whatever comes next.
+TEST_F(CsParseOption, NeedsNoAllocation) {
+    const auto runs = vxtest::sweep_allocation_failures([] {
+        vxtest::writable_text text("cmd=utf-8,exif=iso-8859-1,iptc=unknown");
+        return cs_parse_option(text.data());
+    });
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_FALSE(runs[0].failed);
+    EXPECT_EQ(runs[0].err, "");
 }
 
 TEST_F(CsParseOption, EmptyListChangesNothing) {

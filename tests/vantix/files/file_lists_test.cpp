@@ -11,6 +11,7 @@
 #include <vantix/file_lists.h>
 #include <vantix/settings.h>
 
+#include "support/allocation_sweep.hpp"
 #include "support/global_state.hpp"
 #include "vantix/diag/alloc_testing.hpp"
 
@@ -88,6 +89,20 @@ TEST_F(CreatedFileList, FailedAllocationReportsAndGivesNone) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Can't allocate memory: Type=CF, Line=42, Size=101004\n"
               "Error: Could not allocate memory for created file list\n");
+}
+
+TEST_F(CreatedFileList, EveryAllocationFailingInTurnGivesNoList) {
+    const auto runs = vxtest::sweep_allocation_failures([] {
+        file_list *list = file_list_new(__LINE__);
+        if (!list) return 1;
+        file_list_free(list);
+        return 0;
+    });
+    ASSERT_EQ(runs.size(), 2u); // the list's one block, then success
+    EXPECT_EQ(runs[0].result, 1);
+    EXPECT_NE(runs[0].err.find("Error: Could not allocate memory for created file list\n"),
+              std::string::npos)
+        << runs[0].err;
 }
 
 TEST_F(CreatedFileList, AddedNamesAreFoundOnlyByExactMatch) {

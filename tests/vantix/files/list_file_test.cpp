@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <vantix/file_lists.h>
 #include <vantix/settings.h>
 
+#include "support/allocation_sweep.hpp"
 #include "support/global_state.hpp"
 #include "support/temp_dir.hpp"
 #include "vantix/diag/alloc_testing.hpp"
@@ -223,6 +225,58 @@ TEST_F(ListFile, StandardInputIsConvertedToo) {
     const auto o = read("-", 20);
     EXPECT_EQ(o.result, 5u);
     EXPECT_EQ(o.text, "\xC3\xA9.jpg");
+}
+
+// Each allocation of a read failing in turn, for a file and for standard
+// input, with and without conversion. Results of a run: 0 the list read as
+// asked, 1 nothing read, 2 the list read unconverted.
+TEST_F(ListFile, EveryAllocationFailingInTurnIsReportedAndReleased) {
+    struct sweep_case {
+        const char *name;
+        bool from_stdin;
+        bool convert;
+        std::vector<int> results; // per run, the last one the run with all its memory
+    };
+    const std::vector<sweep_case> cases = {
+        {"file, same character sets", false, false, {1, 0}},
+        {"file, converted", false, true, {2, 1, 0}},
+        {"standard input, converted", true, true, {2, 1, 0}},
+    };
+    const std::string content = "\xE9.jpg\n";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.convert) convert_latin1_to_utf8();
+        const std::string expected = c.convert ? "\xC3\xA9.jpg\n" : content;
+        const std::string path = c.from_stdin ? "-" : list_with(content);
+        const auto runs = vxtest::sweep_allocation_failures([&] {
+            const piped_stdin input(content);
+            std::string buffer(50, guard);
+            const uint32_t got = read_list_file(path.c_str(), buffer.data(), 50);
+            if (got == 0) return buffer[0] == '\0' ? 1 : 3;
+            if (buffer.c_str() == expected) return 0;
+            return buffer.c_str() == content ? 2 : 3;
+        });
+        ASSERT_EQ(runs.size(), c.results.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].result, c.results[i]) << "run " << i + 1 << ": " << runs[i].err;
+        }
+        // The handle's failure: the allocator's messages, and for a file the open's.
+        const std::string &handle_err = runs[runs.size() - 2].err;
+        EXPECT_NE(handle_err.find("Can't allocate memory: Type=FH, "), std::string::npos)
+            << handle_err;
+        EXPECT_NE(handle_err.find("Error: Can't allocate MFILE handle\n"), std::string::npos);
+        const bool open_reported =
+            handle_err.find("Error: Can't open file list file " + path +
+                            ": Cannot allocate memory\n") != std::string::npos;
+        EXPECT_EQ(open_reported, !c.from_stdin) << handle_err;
+        if (c.convert) {
+            EXPECT_NE(runs[0].err.find("Warning: Can't allocate file conversion buffer, no "
+                                       "conversion will be done.\n"),
+                      std::string::npos)
+                << runs[0].err;
+        }
+        global_options.cs_cmd = global_options.cs_cmd_files;
+    }
 }
 
 } // namespace
