@@ -14,6 +14,12 @@
 #  e) the typical request (through locate_dump, not the examples) copies the
 #     first APP1 segment byte for byte, and for an EXIF segment its TIFF data
 #     is the very data exiftool extracts.
+# Then Minolta raw (MRW) files made by make_mrw.py, whose TTW blocks exiftool
+# rewrites with tags of its own:
+#  f) locate_image_blocks finds the TTW block's data where exiftool's list of
+#     the file's blocks puts it (or nothing, when exiftool lists no TTW block);
+#  g) the typical request makes an APP1 segment around the TTW data that is
+#     byte for byte "Exif\0\0" and the very data exiftool extracts.
 # Usage: run.sh BUILD_DIR (a build with the examples and tests).
 # VANTIX_INTEROP_KEEP=1 keeps the work folder with the fixtures made.
 set -euo pipefail
@@ -151,6 +157,51 @@ for f in "${real_files[@]}"; do
   if [ "$(field exif "$expected" 1)" != "" ] && [ "$(field exif "$expected" 1)" != 0 ]; then
     check "the typical request copies the first APP1 of $name" \
       request_copies_first_app1 "$f" "$expected"
+  fi
+done
+
+# ---- f), g) MRW files ----------------------------------------------------------------
+"$here/make_mrw.py" "$work"
+mrw_files=(ttw-last.mrw ttw-first-ii.mrw ttw-middle.mrw no-ttw.mrw)
+for f in "${mrw_files[@]}"; do
+  exiftool -q -q -overwrite_original -Artist="Ann Example" -Copyright="Nobody" \
+    -DateTimeOriginal="2024:05:06 07:08:09" "$f"
+done
+# exiftool lists the blocks in file order with their lengths; the block list
+# starts at offset 8 and each block has an 8-byte header.
+expected_mrw_blocks() {
+  exiftool -v3 "$1" | awk '
+    /^MRW [A-Za-z]+ segment \([0-9]+ bytes\):/ {
+      length_ = substr($4, 2) + 0
+      if ($2 == "TTW" && !found) { ttw = offset + 8; ttw_length = length_; found = 1 }
+      offset += 8 + length_
+    }
+    BEGIN { offset = 8 }
+    END {
+      if (found) printf "exif %d %d\napp13 0 0\nfpxr 0 0\nresult 0\n", ttw, ttw_length
+      else print "result 3"
+    }'
+}
+mrw_request_wraps_ttw() { # MRW EXPECTED-BLOCKS
+  local length
+  length=$(field exif "$2" 2)
+  rm -f copy.jpg
+  [ "$("$build/tests/locate_dump" "$1" copy.jpg | tail -1)" = "copy 0" ]
+  # FF D8 FF E1, the length value (TIFF data + 8), "Exif\0\0", the TIFF data
+  [ "$(head -c 4 copy.jpg | od -An -tx1 | tr -d ' \n')" = "ffd8ffe1" ]
+  [ "$(od -An -tu1 -j4 -N2 copy.jpg | awk '{ print $1 * 256 + $2 }')" -eq $((length + 8)) ]
+  [ "$(tail -c +7 copy.jpg | head -c 6 | od -An -c | tr -s ' ')" = " E x i f \\0 \\0" ]
+  exiftool -b -EXIF "$1" >expected.tiff
+  [ "$(stat -c %s expected.tiff)" -eq "$length" ]
+  tail -c +13 copy.jpg >actual.tiff
+  cmp expected.tiff actual.tiff
+}
+for f in "${mrw_files[@]}"; do
+  expected=$(expected_mrw_blocks "$f")
+  actual=$("$build/tests/locate_dump" "$f")
+  check "locate_image_blocks agrees with exiftool on $f" same "$expected" "$actual"
+  if [ "$(field exif "$expected" 1)" != "" ]; then
+    check "the typical request wraps the TTW data of $f" mrw_request_wraps_ttw "$f" "$expected"
   fi
 done
 
