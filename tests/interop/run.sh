@@ -46,6 +46,11 @@ check() { # name command...
   fi
 }
 same() { diff <(printf '%s\n' "$1") <(printf '%s\n' "$2"); }
+# A file the typical request made: FF D8 FF E1 first, then the segment's
+# length value, then its payload, which starts with "Exif\0\0".
+starts_with_app1() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' \n')" = "ffd8ffe1" ]; }
+app1_length() { od -An -tu1 -j4 -N2 "$1" | awk '{ print $1 * 256 + $2 }'; }
+holds_exif_id() { [ "$(tail -c +7 "$1" | head -c 6 | od -An -c | tr -s ' ')" = " E x i f \\0 \\0" ]; }
 
 # ---- fixtures ------------------------------------------------------------------
 "$here/make_fixtures.sh" "$work"
@@ -81,13 +86,13 @@ done
 # ---- b) copy-exif --------------------------------------------------------------
 app1_tiff_data() { # JPEG made by copy-exif: FF D8, FF E1, length, "Exif\0\0", TIFF data
   local length
-  length=$(od -An -tu1 -j4 -N2 "$1" | awk '{ print $1 * 256 + $2 }')
+  length=$(app1_length "$1")
   tail -c +11 "$1" | head -c $((length - 8))
 }
 copy_exif_matches() {
   "$build/examples/copy-exif" "$1" copy.jpg
-  [ "$(head -c 4 copy.jpg | od -An -tx1 | tr -d ' \n')" = "ffd8ffe1" ]
-  [ "$(head -c 10 copy.jpg | tail -c 6 | od -An -c | tr -s ' ')" = " E x i f \\0 \\0" ]
+  starts_with_app1 copy.jpg
+  holds_exif_id copy.jpg
   exiftool -b -EXIF "$1" >expected.tiff
   app1_tiff_data copy.jpg >actual.tiff
   cmp expected.tiff actual.tiff
@@ -141,7 +146,7 @@ request_copies_first_app1() { # IMAGE EXPECTED-BLOCKS
   # FF D8 FF E1, then the segment from its length field on, nothing more
   { printf '\377\330\377\341'; tail -c +$((offset + 1)) "$1" | head -c "$length"; } >expected.bin
   cmp expected.bin copy.jpg
-  if [ "$(tail -c +7 copy.jpg | head -c 6 | od -An -c | tr -s ' ')" = " E x i f \\0 \\0" ]; then
+  if holds_exif_id copy.jpg; then
     exiftool -b -EXIF "$1" >expected.tiff
     tail -c +13 copy.jpg >actual.tiff
     cmp expected.tiff actual.tiff
@@ -188,9 +193,9 @@ mrw_request_wraps_ttw() { # MRW EXPECTED-BLOCKS
   rm -f copy.jpg
   [ "$("$build/tests/locate_dump" "$1" copy.jpg | tail -1)" = "copy 0" ]
   # FF D8 FF E1, the length value (TIFF data + 8), "Exif\0\0", the TIFF data
-  [ "$(head -c 4 copy.jpg | od -An -tx1 | tr -d ' \n')" = "ffd8ffe1" ]
-  [ "$(od -An -tu1 -j4 -N2 copy.jpg | awk '{ print $1 * 256 + $2 }')" -eq $((length + 8)) ]
-  [ "$(tail -c +7 copy.jpg | head -c 6 | od -An -c | tr -s ' ')" = " E x i f \\0 \\0" ]
+  starts_with_app1 copy.jpg
+  [ "$(app1_length copy.jpg)" -eq $((length + 8)) ]
+  holds_exif_id copy.jpg
   exiftool -b -EXIF "$1" >expected.tiff
   [ "$(stat -c %s expected.tiff)" -eq "$length" ]
   tail -c +13 copy.jpg >actual.tiff
