@@ -245,7 +245,11 @@ TEST_F(ListFile, EveryAllocationFailingInTurnIsReportedAndReleased) {
     const std::string content = "\xE9.jpg\n";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.convert) convert_latin1_to_utf8();
+        // Each case sets both character sets: converting or not.
+        if (c.convert)
+            convert_latin1_to_utf8();
+        else
+            global_options.cs_cmd = global_options.cs_cmd_files;
         const std::string expected = c.convert ? "\xC3\xA9.jpg\n" : content;
         const std::string path = c.from_stdin ? "-" : list_with(content);
         const auto runs = vxtest::sweep_allocation_failures([&] {
@@ -275,7 +279,6 @@ TEST_F(ListFile, EveryAllocationFailingInTurnIsReportedAndReleased) {
                       std::string::npos)
                 << runs[0].err;
         }
-        global_options.cs_cmd = global_options.cs_cmd_files;
     }
 }
 
