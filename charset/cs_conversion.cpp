@@ -3,7 +3,6 @@
 #include <vantix/charset.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -35,33 +34,24 @@ constexpr const char *exif_warning = "Warning: Error converting EXIF character s
 constexpr const char *close_warning =
     "Warning: Error closing character conversion descriptor: %s\n";
 
-enum member_id : std::size_t {
-    utf16le_to_cmd,
-    cmd_to_utf16le,
-    iptc_to_cmd,
-    cmd_to_iptc,
-    exif_to_cmd,
-    cmd_to_exif,
-    cmd_to_files,
-};
-
 constexpr index_field cmd = &global_options_t::cs_cmd;
 constexpr index_field files = &global_options_t::cs_cmd_files;
 constexpr index_field iptc = &global_options_t::cs_iptc;
 constexpr index_field exif = &global_options_t::cs_exif;
 
-constexpr std::array<conversion_member, 7> members = {{
-    {nullptr, cmd, true, plain_warning,
-     "Warning: Error closing character convsersion descriptor: %s\n"},
-    {cmd, nullptr, false, plain_warning,
-     "Warning: Error clsoing character convsersion descriptor: %s\n"},
-    {iptc, cmd, true, iptc_warning, close_warning},
-    {cmd, iptc, false, iptc_warning, close_warning},
-    {exif, cmd, true, exif_warning, close_warning},
-    {cmd, exif, false, exif_warning, close_warning},
-    // The file-name member reuses the EXIF warning text.
-    {cmd, files, true, exif_warning, close_warning},
-}};
+// The seven members, each named for the function that runs it.
+constexpr conversion_member utf16le_to_cmd = {
+    nullptr, cmd, true, plain_warning,
+    "Warning: Error closing character convsersion descriptor: %s\n"};
+constexpr conversion_member cmd_to_utf16le = {
+    cmd, nullptr, false, plain_warning,
+    "Warning: Error clsoing character convsersion descriptor: %s\n"};
+constexpr conversion_member iptc_to_cmd = {iptc, cmd, true, iptc_warning, close_warning};
+constexpr conversion_member cmd_to_iptc = {cmd, iptc, false, iptc_warning, close_warning};
+constexpr conversion_member exif_to_cmd = {exif, cmd, true, exif_warning, close_warning};
+constexpr conversion_member cmd_to_exif = {cmd, exif, false, exif_warning, close_warning};
+// The file-name member reuses the EXIF warning text.
+constexpr conversion_member cmd_to_files = {cmd, files, true, exif_warning, close_warning};
 
 constexpr const char *utf16le_name = "UTF-16LE";
 
@@ -118,8 +108,8 @@ uint32_t convert_once(const conversion_member &m, const char *in, uint32_t in_le
     return room - static_cast<uint32_t>(out_left);
 }
 
-uint32_t run(member_id id, const char *in, uint32_t in_len, char *out, uint32_t out_size) {
-    const conversion_member &m = members[id];
+uint32_t run(const conversion_member &m, const char *in, uint32_t in_len, char *out,
+             uint32_t out_size) {
     if (m.terminates) {
         // No room even for the terminator: nothing can be written.
         if (out_size == 0) return 0;

@@ -1,6 +1,7 @@
 // The character-set option: a CMD=...,EXIF=...,IPTC=... list applied to the settings.
 #include <vantix/settings.h>
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -14,62 +15,47 @@ namespace {
 // The switch character that messages print before the option letter.
 constexpr char switch_char = '-';
 
+// The three types of the option and the settings each one sets: CMD sets both
+// command-line indices.
+struct cs_type {
+    const char *name;
+    int32_t global_options_t::*index;
+    int32_t global_options_t::*also = nullptr;
+};
+constexpr std::array<cs_type, 3> cs_types = {{
+    {"CMD", &global_options_t::cs_cmd, &global_options_t::cs_cmd_files},
+    {"EXIF", &global_options_t::cs_exif},
+    {"IPTC", &global_options_t::cs_iptc},
+}};
+
 // Whether each type has been set by this option already: only its first successful item
 // takes effect.
-struct type_marks {
-    bool cmd = false;
-    bool exif = false;
-    bool iptc = false;
-};
+using type_marks = std::array<bool, cs_types.size()>;
 
-// CMD sets both command-line indices, so it registers into a temporary first.
-bool apply_cmd(const char *name, type_marks &marks) {
-    if (marks.cmd) {
-        vx::report_warning("Warning: Attempt to set CMD character set mutlple times on %cp "
-                           "option, only first value used.\n",
-                           switch_char);
-        return true;
-    }
-    int32_t index = CS_NONE;
-    if (!cs_register(name, &index)) {
-        vx::report_error("Error: Unrecognised CMD character set name '%s' on /p option.\n", name);
-        return false;
-    }
-    global_options.cs_cmd_files = index;
-    global_options.cs_cmd = index;
-    marks.cmd = true;
-    return true;
-}
-
-// EXIF and IPTC register straight into their index, which a refusal leaves alone.
-bool apply_metadata(const char *name, bool &mark, int32_t &index, const char *repeat_warning,
-                    const char *refusal) {
-    if (mark) {
-        vx::report_warning(repeat_warning, switch_char);
-        return true;
-    }
-    if (!cs_register(name, &index)) {
-        vx::report_error(refusal, name);
-        return false;
-    }
-    mark = true;
-    return true;
-}
-
-// Applies one upper-cased item; false when it was refused.
+// Applies one upper-cased item; false when it was refused. A refused name leaves the
+// type's settings alone.
 bool apply_item(const char *type, const char *name, type_marks &marks) {
     const std::string_view kind = type;
-    if (kind == "CMD") return apply_cmd(name, marks);
-    if (kind == "EXIF")
-        return apply_metadata(name, marks.exif, global_options.cs_exif,
-                              "Warning: Attempt to set EXIF character set mutlple times on %cp "
-                              "option, only first value used.\n",
-                              "Error: Unrecognised EXIF character set name '%s' on /p option.\n");
-    if (kind == "IPTC")
-        return apply_metadata(name, marks.iptc, global_options.cs_iptc,
-                              "Warning: Attempt to set IPTC character set mutlple times on %cp "
-                              "option, only first value used.\n",
-                              "Error: Unrecognised IPTC character set name '%s' on /p option.\n");
+    for (std::size_t i = 0; i < cs_types.size(); ++i) {
+        const cs_type &t = cs_types[i];
+        if (kind != t.name) continue;
+        if (marks[i]) {
+            vx::report_warning("Warning: Attempt to set %s character set mutlple times on %cp "
+                               "option, only first value used.\n",
+                               t.name, switch_char);
+            return true;
+        }
+        int32_t index = CS_NONE;
+        if (!cs_register(name, &index)) {
+            vx::report_error("Error: Unrecognised %s character set name '%s' on /p option.\n",
+                             t.name, name);
+            return false;
+        }
+        global_options.*t.index = index;
+        if (t.also) global_options.*t.also = index;
+        marks[i] = true;
+        return true;
+    }
     vx::report_error("Error: Invalid character set type '%s' on %cp option.\n", type, switch_char);
     return false;
 }
@@ -79,7 +65,7 @@ bool apply_item(const char *type, const char *name, type_marks &marks) {
 extern "C" int cs_parse_option(char *text) {
     char *position = text;
     char *const end = text + std::strlen(text);
-    type_marks marks;
+    type_marks marks{};
     int error = 0;
     char *type = nullptr;
     char *name = nullptr;

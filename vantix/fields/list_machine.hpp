@@ -4,10 +4,12 @@
 
 #include <cstddef>
 
+#include <vantix/fields.h>
+
 namespace vx::lists {
 
-inline constexpr std::size_t name_cut = 50;    // FIELD_NAME_MAX
-inline constexpr std::size_t value_cut = 2000; // FIELD_VALUE_MAX
+inline constexpr std::size_t name_cut = FIELD_NAME_MAX;
+inline constexpr std::size_t value_cut = FIELD_VALUE_MAX;
 
 constexpr bool is_blank(char c) {
     return c == ' ' || c == '\t';

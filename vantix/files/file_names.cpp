@@ -9,10 +9,11 @@
 #include <optional>
 #include <string_view>
 
+#include "vantix/files/name_numbers.hpp"
+
 namespace {
 
 constexpr std::size_t name_buffer_size = FILE_NAME_MAX + 1;
-constexpr uint16_t highest_number = 99;
 
 // Whether a dot at the first position starts an extension.
 enum class leading_dot { starts_extension, is_part_of_name };
@@ -75,7 +76,7 @@ extern "C" void numbered_name(const char *name, uint16_t n, char *out) {
     // "(99)" and its terminator: 5 bytes, room for any number up to 99.
     std::array<char, 8> number{};
     const int length =
-        std::snprintf(number.data(), number.size(), "(%d)", std::min(n, highest_number));
+        std::snprintf(number.data(), number.size(), "(%d)", std::min(n, vx::highest_number));
     build_name(name, leading_dot::is_part_of_name,
                std::string_view(number.data(), static_cast<std::size_t>(length)), std::nullopt,
                out);
