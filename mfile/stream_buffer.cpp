@@ -104,43 +104,6 @@ bool fill(std::FILE *fp, std::int64_t upto) {
     return got >= need;
 }
 
-// What fseek does for a target inside the held bytes, less its lseek.
-bool seek_held(std::FILE *fp, std::int64_t offset, int whence) {
-    if (!plain_get_mode(fp)) return false;
-    const std::int64_t start = start_of(fp);
-    const std::int64_t target = whence == SEEK_CUR ? position_of(fp) + offset : offset;
-    if (target < start) return false;
-    if (target > fp->_offset &&
-        (target - start > fp->_IO_buf_end - fp->_IO_buf_base || !fill(fp, target)))
-        return false;
-    fp->_IO_read_ptr = fp->_IO_buf_base + (target - start);
-    fp->_IO_write_base = fp->_IO_write_ptr = fp->_IO_write_end = fp->_IO_buf_base;
-    fp->_flags &= ~_IO_EOF_SEEN;
-    return true;
-}
-
-// A read served from the buffer is what fread does with bytes the buffer
-// holds: a copy and a move of _IO_read_ptr. Bytes beyond them are first read
-// in where the buffer has room; but after the end of the file has been seen,
-// fread returns nothing more, so the buffer is left to it then.
-bool read_held(void *buffer, std::size_t size, std::size_t count, std::FILE *fp) {
-    std::size_t wanted = 0;
-    if (__builtin_mul_overflow(size, count, &wanted) || wanted == 0) return false;
-    if (fp->_fileno < 0 || fp->_mode > 0 || fp->_IO_buf_base == nullptr) return false;
-    const std::ptrdiff_t have = fp->_IO_read_end - fp->_IO_read_ptr;
-    if (have < 0) return false;
-    if (wanted > static_cast<std::size_t>(have)) {
-        if ((fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0 || !plain_get_mode(fp)) return false;
-        const std::int64_t capacity = fp->_IO_buf_end - fp->_IO_buf_base;
-        if (wanted > static_cast<std::size_t>(capacity)) return false;
-        const std::int64_t upto = position_of(fp) + static_cast<std::int64_t>(wanted);
-        if (upto - start_of(fp) > capacity || !fill(fp, upto)) return false;
-    }
-    std::memcpy(buffer, fp->_IO_read_ptr, wanted);
-    fp->_IO_read_ptr += wanted;
-    return true;
-}
-
 } // namespace
 
 bool stream_buffer_fast_path() {
@@ -171,9 +134,20 @@ void release_read_window(const MFILE &handle) {
 
 // The library runs in one thread, and a handle's stream is its own: the
 // stream's lock, which stdio takes for other threads' sake, is not taken.
+// What fseek does for a target inside the held bytes, less its lseek.
 bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence) {
     if (whence != SEEK_SET && whence != SEEK_CUR) return false;
-    return seek_held(fp, offset, whence);
+    if (!plain_get_mode(fp)) return false;
+    const std::int64_t start = start_of(fp);
+    const std::int64_t target = whence == SEEK_CUR ? position_of(fp) + offset : offset;
+    if (target < start) return false;
+    if (target > fp->_offset &&
+        (target - start > fp->_IO_buf_end - fp->_IO_buf_base || !fill(fp, target)))
+        return false;
+    fp->_IO_read_ptr = fp->_IO_buf_base + (target - start);
+    fp->_IO_write_base = fp->_IO_write_ptr = fp->_IO_write_end = fp->_IO_buf_base;
+    fp->_flags &= ~_IO_EOF_SEEN;
+    return true;
 }
 
 bool tell_in_buffer(std::FILE *fp, std::int64_t &position) {
@@ -182,9 +156,26 @@ bool tell_in_buffer(std::FILE *fp, std::int64_t &position) {
     return true;
 }
 
+// A read served from the buffer is what fread does with bytes the buffer
+// holds: a copy and a move of _IO_read_ptr. Bytes beyond them are first read
+// in where the buffer has room; but after the end of the file has been seen,
+// fread returns nothing more, so the buffer is left to it then.
 bool read_through_buffer(void *buffer, std::size_t size, std::size_t count, std::FILE *fp,
                          std::size_t &elements) {
-    if (!read_held(buffer, size, count, fp)) return false;
+    std::size_t wanted = 0;
+    if (__builtin_mul_overflow(size, count, &wanted) || wanted == 0) return false;
+    if (fp->_fileno < 0 || fp->_mode > 0 || fp->_IO_buf_base == nullptr) return false;
+    const std::ptrdiff_t have = fp->_IO_read_end - fp->_IO_read_ptr;
+    if (have < 0) return false;
+    if (wanted > static_cast<std::size_t>(have)) {
+        if ((fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0 || !plain_get_mode(fp)) return false;
+        const std::int64_t capacity = fp->_IO_buf_end - fp->_IO_buf_base;
+        if (wanted > static_cast<std::size_t>(capacity)) return false;
+        const std::int64_t upto = position_of(fp) + static_cast<std::int64_t>(wanted);
+        if (upto - start_of(fp) > capacity || !fill(fp, upto)) return false;
+    }
+    std::memcpy(buffer, fp->_IO_read_ptr, wanted);
+    fp->_IO_read_ptr += wanted;
     elements = count;
     return true;
 }
