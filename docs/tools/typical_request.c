@@ -16,15 +16,17 @@ static int fail(const char *what, int code) {
 }
 
 /* The walk reports the first APP1 segment of a JPEG file, whatever it holds:
- * it is EXIF when "Exif" 0 0 follows its length field, and more after that. */
+ * it is EXIF when "Exif" 0 0 follows its length field (2 bytes + 6 = 8), and
+ * worth copying when more follows. */
 static int first_app1_is_exif(MFILE *source, const block_locations *places) {
-    if (places->exif_length <= 8) return VX_ERR_NO_EXIF;
+    if (places->exif_length < 8) return VX_ERR_NO_EXIF_HEADER;
     if (places->exif_offset > INT32_MAX - 2) return VX_ERR_SEEK;
     unsigned char head[6];
     uint32_t bytes_read = 0;
     int code = read_at_offset(source, 6, (int32_t)places->exif_offset + 2, head, &bytes_read);
     if (code != VX_OK) return code;
-    return memcmp(head, "Exif\0\0", 6) == 0 ? VX_OK : VX_ERR_NO_EXIF_HEADER;
+    if (memcmp(head, "Exif\0\0", 6) != 0) return VX_ERR_NO_EXIF_HEADER;
+    return places->exif_length > 8 ? VX_OK : VX_ERR_NO_EXIF;
 }
 
 int main(int argc, char **argv) {
