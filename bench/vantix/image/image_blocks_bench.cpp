@@ -19,9 +19,7 @@
 
 #include <vantix/vantix.h>
 
-#ifdef VANTIX_BENCH_LIBEXIF
-#include <libexif/exif-loader.h>
-#endif
+#include "bench/support/typical_request.hpp"
 
 namespace {
 
@@ -92,19 +90,9 @@ fixture_files &fixtures() {
 }
 
 void locate_and_copy_file(benchmark::State &state, const std::string &path) {
-    static std::array<unsigned char, 70000> destination_buffer;
     for (auto _ : state) {
-        uint16_t type = 0;
-        MFILE *source = nullptr;
-        if (open_image_file(path.c_str(), "rb", &type, &source) != 0) std::abort();
-        block_locations places;
-        if (locate_image_blocks(source, type, &places) != 0) std::abort();
-        MFILE *destination =
-            mfopen_memfile(destination_buffer.data(), destination_buffer.size(), 0);
-        if (exif_copy(source, type, &places, destination) != 0) std::abort();
-        benchmark::DoNotOptimize(destination_buffer.data());
-        mfclose(destination);
-        mfclose(source);
+        if (!vxbench::vantix_request(path.c_str())) std::abort();
+        benchmark::DoNotOptimize(vxbench::exif_destination.data());
     }
 }
 
@@ -114,16 +102,8 @@ void locate_and_copy(benchmark::State &state) {
 
 #ifdef VANTIX_BENCH_LIBEXIF
 void libexif_loader_file(benchmark::State &state, const std::string &path) {
-    for (auto _ : state) {
-        ExifLoader *loader = exif_loader_new();
-        exif_loader_write_file(loader, path.c_str());
-        const unsigned char *buffer = nullptr;
-        unsigned int size = 0;
-        exif_loader_get_buf(loader, &buffer, &size);
-        if (size == 0) std::abort();
-        benchmark::DoNotOptimize(buffer);
-        exif_loader_unref(loader);
-    }
+    for (auto _ : state)
+        if (!vxbench::libexif_request(path.c_str())) std::abort();
 }
 
 void libexif_loader(benchmark::State &state) {

@@ -7,7 +7,6 @@
 // Usage: typical_request vantix|libexif FILE [REPEAT]
 // REPEAT (default 1) may be 0: the difference between the system-call counts
 // of two runs is then what the requests themselves cost.
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,41 +14,7 @@
 
 #include <vantix/vantix.h>
 
-#ifdef VANTIX_BENCH_LIBEXIF
-#include <libexif/exif-loader.h>
-#endif
-
-namespace {
-
-std::array<unsigned char, 70000> destination_buffer;
-
-bool vantix_request(const char *path) {
-    uint16_t type = 0;
-    MFILE *source = nullptr;
-    if (open_image_file(path, "rb", &type, &source) != VX_OK) return false;
-    block_locations places;
-    bool done = locate_image_blocks(source, type, &places) == VX_OK;
-    MFILE *destination = mfopen_memfile(destination_buffer.data(), destination_buffer.size(), 0);
-    done = done && destination != nullptr && exif_copy(source, type, &places, destination) == VX_OK;
-    if (destination != nullptr) mfclose(destination);
-    mfclose(source);
-    return done;
-}
-
-#ifdef VANTIX_BENCH_LIBEXIF
-bool libexif_request(const char *path) {
-    ExifLoader *loader = exif_loader_new();
-    exif_loader_write_file(loader, path);
-    const unsigned char *buffer = nullptr;
-    unsigned int size = 0;
-    exif_loader_get_buf(loader, &buffer, &size);
-    const bool done = size != 0 && buffer != nullptr;
-    exif_loader_unref(loader);
-    return done;
-}
-#endif
-
-} // namespace
+#include "bench/support/typical_request.hpp"
 
 int main(int argc, char **argv) {
     if (argc < 3 || argc > 4) {
@@ -60,9 +25,9 @@ int main(int argc, char **argv) {
     const char *path = argv[2];
     const long repeat = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 1;
     bool (*request)(const char *) = nullptr;
-    if (side == "vantix") request = vantix_request;
+    if (side == "vantix") request = vxbench::vantix_request;
 #ifdef VANTIX_BENCH_LIBEXIF
-    if (side == "libexif") request = libexif_request;
+    if (side == "libexif") request = vxbench::libexif_request;
 #endif
     if (request == nullptr) {
         std::fprintf(stderr, "typical_request: no side %s in this build\n", argv[1]);
