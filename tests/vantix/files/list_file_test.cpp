@@ -17,13 +17,11 @@
 
 #include "support/allocation_sweep.hpp"
 #include "support/global_state.hpp"
+#include "support/guarded_buffer.hpp"
 #include "support/temp_dir.hpp"
 #include "vantix/diag/alloc_testing.hpp"
 
 namespace {
-
-constexpr char guard = 0x5A;
-constexpr std::size_t guard_bytes = 16;
 
 struct read_outcome {
     uint32_t result;
@@ -52,15 +50,14 @@ class ListFile : public vxtest::fresh_settings {
 
     // Reads path into a buffer of size bytes followed by guard bytes.
     static read_outcome read(const std::string &path, uint32_t size) {
-        std::string buffer(size + guard_bytes, guard);
+        vxtest::guarded_buffer buffer(size);
         testing::internal::CaptureStderr();
         const uint32_t result = read_list_file(path.c_str(), buffer.data(), size);
         read_outcome o{result, {}, testing::internal::GetCapturedStderr()};
-        for (std::size_t i = size; i < buffer.size(); ++i)
-            EXPECT_EQ(buffer[i], guard) << "written past the buffer at " << i;
+        EXPECT_TRUE(buffer.guards_intact());
         if (size > 0) {
-            EXPECT_NE(std::memchr(buffer.data(), '\0', size), nullptr) << "not terminated";
-            o.text = buffer.c_str();
+            EXPECT_TRUE(buffer.terminated()) << "not terminated";
+            o.text = buffer.text();
         }
         return o;
     }
@@ -254,11 +251,12 @@ TEST_F(ListFile, EveryAllocationFailingInTurnIsReportedAndReleased) {
         const std::string path = c.from_stdin ? "-" : list_with(content);
         const auto runs = vxtest::sweep_allocation_failures([&] {
             const piped_stdin input(content);
-            std::string buffer(50, guard);
+            vxtest::guarded_buffer buffer(50);
             const uint32_t got = read_list_file(path.c_str(), buffer.data(), 50);
-            if (got == 0) return buffer[0] == '\0' ? 1 : 3;
-            if (buffer.c_str() == expected) return 0;
-            return buffer.c_str() == content ? 2 : 3;
+            EXPECT_TRUE(buffer.guards_intact());
+            if (got == 0) return buffer.data()[0] == '\0' ? 1 : 3;
+            if (buffer.text() == expected) return 0;
+            return buffer.text() == content ? 2 : 3;
         });
         ASSERT_EQ(runs.size(), c.results.size());
         for (std::size_t i = 0; i < runs.size(); ++i) {
