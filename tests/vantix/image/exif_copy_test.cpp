@@ -9,6 +9,7 @@
 #include <vantix/image_types.h>
 #include <vantix/settings.h>
 
+#include "support/exif_request.hpp"
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
 #include "support/memory_file.hpp"
@@ -206,17 +207,14 @@ TEST_F(ExifCopy, OtherSourceTypesAre15AfterTheMessage) {
 void copy_into_new_jpeg_file(const bytes &image, uint16_t expected_type, bytes &written) {
     const vxtest::temp_file source_file(image);
     const vxtest::temp_file destination_file({});
-    uint16_t type = 0;
-    MFILE *source = nullptr;
-    ASSERT_EQ(open_image_file(source_file.c_str(), "rb", &type, &source), VX_OK);
-    ASSERT_EQ(type, expected_type);
-    block_locations found;
-    ASSERT_EQ(locate_image_blocks(source, type, &found), VX_OK);
+    vxtest::located_image source;
+    const auto opened = vxtest::open_and_locate(source_file.path(), source);
+    ASSERT_EQ(opened.result, VX_OK) << opened.failed_step;
+    ASSERT_EQ(source.type, expected_type);
     MFILE *destination = nullptr;
     ASSERT_EQ(create_output_file(destination_file.c_str(), IFT_JPEG, &destination), VX_OK);
-    EXPECT_EQ(exif_copy(source, type, &found, destination), VX_OK);
+    EXPECT_EQ(exif_copy(source.in, source.type, &source.found, destination), VX_OK);
     close_file(destination);
-    close_file(source);
     written = destination_file.content();
 }
 
