@@ -3,6 +3,7 @@
 //   jpeg().app1(exif_payload(20)).fpxr_chunk(3, 0, audio).sos().bytes
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -22,6 +23,13 @@ inline bytes join(std::initializer_list<bytes> parts) {
     for (const bytes &part : parts)
         append(out, part);
     return out;
+}
+
+// `file` with `fill` FF bytes inserted at `at`, before the marker that starts
+// there: fill bytes a JPEG reader steps over.
+inline bytes with_fill(bytes file, std::size_t at, std::size_t fill) {
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(at), fill, 0xFF);
+    return file;
 }
 
 inline void append_text(bytes &out, std::string_view text) {

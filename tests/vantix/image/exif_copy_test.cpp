@@ -130,8 +130,10 @@ TEST_F(ExifCopy, MrwIdentifierThatCantBeWrittenIsAWriteError) {
 
 TEST_F(ExifCopy, DestinationTooSmallForTheDataIsAWriteError) {
     global_options.quiet = 1;
-    EXPECT_EQ(copy(jpeg().app1(vxtest::exif_payload(100)).sos().bytes, IFT_JPEG, 50).result, 12);
-    EXPECT_EQ(copy(mrw().block(vxtest::ttw_tag, pattern(100)).file(), IFT_MRW, 50).result, 12);
+    EXPECT_EQ(copy(jpeg().app1(vxtest::exif_payload(100)).sos().bytes, IFT_JPEG, 50).result,
+              VX_ERR_WRITE);
+    EXPECT_EQ(copy(mrw().block(vxtest::ttw_tag, pattern(100)).file(), IFT_MRW, 50).result,
+              VX_ERR_WRITE);
 }
 
 TEST_F(ExifCopy, SourceEndingInsideTheBlockIsEndOfData) {
@@ -145,10 +147,10 @@ TEST_F(ExifCopy, SourceEndingInsideTheBlockIsEndOfData) {
 
     const bytes file =
         mrw().block_with_length(vxtest::ttw_tag, 500, pattern(20)).file_with_header_length(1000);
-    EXPECT_EQ(copy(file, IFT_MRW).result, 8);
+    EXPECT_EQ(copy(file, IFT_MRW).result, VX_ERR_END_OF_DATA);
 }
 
-TEST_F(ExifCopy, ZeroExifLengthIs3AndWritesNothing) {
+TEST_F(ExifCopy, ZeroExifLengthIsNoExifAndWritesNothing) {
     // A count of 0 would mean "to the end of the source" to the copy.
     vxtest::memory_file source(jpeg().app1().sos().bytes);
     block_locations found{};
@@ -179,7 +181,7 @@ TEST_F(ExifCopy, JpegOffsetBeyondTheSignedRangeIsASeekFailure) {
     EXPECT_EQ(destination.content(), (bytes{0xFF, 0xE1}));
 }
 
-TEST_F(ExifCopy, OtherSourceTypesAre15AfterTheMessage) {
+TEST_F(ExifCopy, OtherSourceTypesAreNotRecognisedAfterTheMessage) {
     vxtest::memory_file source(jpeg().app1().sos().bytes);
     block_locations found{};
     found.exif_offset = 4;
@@ -298,7 +300,7 @@ TEST_F(WriteMarkerAndCopy, CountedCopyFromTheCurrentPosition) {
     EXPECT_EQ(destination.content(), join({{0xFF, 0xED}, slice(data, 3, 4)}));
 }
 
-TEST_F(WriteMarkerAndCopy, MarkerThatCantBeWrittenIs12AndNothingIsCopied) {
+TEST_F(WriteMarkerAndCopy, MarkerThatCantBeWrittenIsAWriteErrorAndNothingIsCopied) {
     global_options.quiet = 1;
     vxtest::memory_file source(pattern(20));
     auto destination = vxtest::memory_file::with_room(1);
