@@ -102,6 +102,16 @@ inline bytes fpxr_header(std::uint8_t type, std::uint16_t stream, std::uint32_t 
     return out;
 }
 
+// What copying the EXIF APP1 segment with `payload` into a new JPEG file
+// gives: FF D8, FF E1, then the segment from its length field on.
+inline bytes copied_app1(const bytes &payload) {
+    bytes out{0xFF, 0xD8};
+    append_be16(out, 0xFFE1);
+    append_be16(out, static_cast<std::uint32_t>(payload.size() + 2));
+    append(out, payload);
+    return out;
+}
+
 // A JPEG file: FF D8, then segments in the order they are added.
 struct jpeg {
     vxtest::bytes bytes;
