@@ -1,4 +1,5 @@
 // Reading file list files and standard input, with and without conversion.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -137,7 +138,7 @@ TEST_F(ListFile, ConvertedListThatOutgrowsTheBufferIsCutAtAWholeCharacter) {
     const auto o = read(list_with("\xE9\xE9\xE9"), 6);
     EXPECT_EQ(o.result, 3u);
     EXPECT_EQ(o.text, "\xC3\xA9\xC3\xA9");
-    EXPECT_NE(o.err.find("Warning: Error converting EXIF character string: "), std::string::npos);
+    EXPECT_THAT(o.err, testing::HasSubstr("Warning: Error converting EXIF character string: "));
 }
 
 TEST_F(ListFile, WithoutAConversionBufferTheListIsReadUnconverted) {
@@ -156,7 +157,7 @@ TEST_F(ListFile, WithoutAConversionBufferTheListIsReadUnconverted) {
     global_options.no_warnings = 1;
     vx::alloc_testing::fail_nth_allocation(1);
     const auto silent = read(list_with("\xE9.jpg"), 50);
-    EXPECT_EQ(silent.err.find("Warning"), std::string::npos);
+    EXPECT_THAT(silent.err, testing::Not(testing::HasSubstr("Warning")));
     EXPECT_EQ(silent.text, "\xE9.jpg");
 }
 
@@ -264,9 +265,8 @@ TEST_F(ListFile, EveryAllocationFailingInTurnIsReportedAndReleased) {
         }
         // The handle's failure: the allocator's messages, and for a file the open's.
         const std::string &handle_err = runs[runs.size() - 2].err;
-        EXPECT_NE(handle_err.find("Can't allocate memory: Type=FH, "), std::string::npos)
-            << handle_err;
-        EXPECT_NE(handle_err.find("Error: Can't allocate MFILE handle\n"), std::string::npos);
+        EXPECT_THAT(handle_err, testing::HasSubstr("Can't allocate memory: Type=FH, "));
+        EXPECT_THAT(handle_err, testing::HasSubstr("Error: Can't allocate MFILE handle\n"));
         const bool open_reported =
             handle_err.find("Error: Can't open file list file " + path +
                             ": Cannot allocate memory\n") != std::string::npos;

@@ -1,4 +1,5 @@
 // Copying the later chunks of a WAVE stream stored in FlashPix segments.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -161,7 +162,7 @@ TEST_F(ExtractAudioStream, FailedChunkCopyReturnsItsCodeWithAMessage) {
     const jpeg file = jpeg().fpxr_chunk(1, 5, pattern(100)).sos();
     const auto got = extract(file.bytes, 1, 2, 40);
     EXPECT_EQ(got.result, VX_ERR_WRITE);
-    EXPECT_NE(got.messages.find("Error: Can't copy audio stream to file: "), std::string::npos);
+    EXPECT_THAT(got.messages, testing::HasSubstr("Error: Can't copy audio stream to file: "));
 }
 
 TEST_F(ExtractAudioStream, EveryPrefixOfTheSourceEndsWithASeekFailureOrTheFullResult) {

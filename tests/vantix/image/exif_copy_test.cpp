@@ -1,4 +1,5 @@
 // Writing the EXIF block as an APP1 segment, and the region copies.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,7 +126,8 @@ TEST_F(ExifCopy, MrwLengthThatCantBeWrittenIsAWriteError) {
 TEST_F(ExifCopy, MrwIdentifierThatCantBeWrittenIsAWriteError) {
     const auto got = copy(mrw().block(vxtest::ttw_tag, pattern(20)).file(), IFT_MRW, 8);
     EXPECT_EQ(got.result, VX_ERR_WRITE);
-    EXPECT_EQ(got.messages.rfind("Error: Write failed for Destination File at offset 4: ", 0), 0u);
+    EXPECT_THAT(got.messages,
+                testing::StartsWith("Error: Write failed for Destination File at offset 4: "));
 }
 
 TEST_F(ExifCopy, DestinationTooSmallForTheDataIsAWriteError) {

@@ -1,5 +1,6 @@
 // Locating the EXIF, FlashPix, APP13 and audio blocks of JPEG files and the
 // EXIF block of MRW files.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -384,7 +385,8 @@ TEST_F(LocateImageBlocks, EmptyMrwFileIsAReadError) {
     block_locations found;
     testing::internal::CaptureStderr();
     EXPECT_EQ(locate_image_blocks(source, IFT_MRW, &found), VX_ERR_READ);
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Can't read Minolta RAW file: ", 0), 0u);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::StartsWith("Can't read Minolta RAW file: "));
 }
 
 TEST_F(LocateImageBlocks, MrwSeekToTheTtwDataFailingIsASeekFailure) {
@@ -406,9 +408,10 @@ TEST_F(LocateImageBlocks, MrwWorkBufferThatCantBeAllocatedIsOutOfMemory) {
     const std::string messages = testing::internal::GetCapturedStderr();
     vx::alloc_testing::fail_nth_allocation(0);
     EXPECT_EQ(result, VX_ERR_NO_MEMORY);
-    EXPECT_NE(messages.find("Can't allocate memory: Type=MR, Line="), std::string::npos);
-    EXPECT_NE(messages.find("Size=2048\nError: Could not allocate memory for Minolta Raw file\n"),
-              std::string::npos);
+    EXPECT_THAT(messages, testing::HasSubstr("Can't allocate memory: Type=MR, Line="));
+    EXPECT_THAT(
+        messages,
+        testing::HasSubstr("Size=2048\nError: Could not allocate memory for Minolta Raw file\n"));
 }
 
 TEST_F(LocateImageBlocks, EveryPrefixOfAnMrwFileIsHandled) {
