@@ -7,15 +7,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <initializer_list>
 #include <set>
 #include <vector>
 
 #include <vantix/alloc.h>
+#include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/mfile.h>
 #include <vantix/settings.h>
+
+#include "fuzz/support/fuzz_checks.hpp"
 
 namespace {
 
@@ -43,22 +44,9 @@ class input {
     std::size_t at_ = 0;
 };
 
-void check(const MFILE *h) {
-    const bool sound = h->base <= h->data_end && h->data_end <= h->limit && h->base <= h->pos &&
-                       h->pos <= h->limit && h->limit - h->base == h->capacity &&
-                       (h->error == 0 || h->error == 22);
-    if (!sound) std::abort();
-}
-
-void expect(bool condition) {
-    if (!condition) std::abort();
-}
-
-bool one_of(int value, std::initializer_list<int> allowed) {
-    for (const int a : allowed)
-        if (value == a) return true;
-    return false;
-}
+using vxfuzz::check;
+using vxfuzz::check_sound;
+using vxfuzz::one_of;
 
 // Fills the caller's buffer from `from` on with a mark, and checks after a
 // transfer into it that the mark is still there: nothing was stored past
@@ -72,7 +60,7 @@ struct past_count_guard {
     }
     ~past_count_guard() {
         for (std::size_t i = from; i < buffer.size(); ++i)
-            expect(buffer[i] == 0xEE);
+            check(buffer[i] == 0xEE);
     }
 };
 
@@ -105,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
 
     MFILE *handle = mfopen_memfile(memory.data(), capacity, length);
     MFILE *second = mfopen_memfile(other.data(), capacity, capacity / 2);
-    if (!handle || !second) std::abort();
+    check(handle != nullptr && second != nullptr);
     std::set<int> fds;
 
     for (int step = 0; step < 200 && !in.done(); ++step) {
@@ -121,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
                     ? static_cast<std::size_t>(target->data_end - target->pos)
                     : 0;
             const std::size_t got = mfread(scratch.data(), s, n, target);
-            expect(got <= n && (s == 0 || got <= before / s));
+            check(got <= n && (s == 0 || got <= before / s));
             break;
         }
         case 1: {
@@ -129,21 +117,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
             const std::size_t n = element_count(in);
             const std::size_t room = static_cast<std::size_t>(target->limit - target->pos);
             const std::size_t put = mfwrite(scratch.data(), s, n, target);
-            expect(put <= n && (s == 0 || put <= room / s));
+            check(put <= n && (s == 0 || put <= room / s));
             break;
         }
         case 2: {
             const int32_t offset = in.i32();
-            expect(one_of(mfseek(target, offset, static_cast<int>(in.u8() % 5) - 1), {0, 1}));
+            check(one_of(mfseek(target, offset, static_cast<int>(in.u8() % 5) - 1), {0, 1}));
             break;
         }
         case 3: {
             const int32_t offset = static_cast<int16_t>(in.u16());
-            expect(one_of(mfseek(target, offset, in.u8() % 3), {0, 1}));
+            check(one_of(mfseek(target, offset, in.u8() % 3), {0, 1}));
             break;
         }
         case 4:
-            if (mftell(target) < 0 || mferror(target) < 0) std::abort();
+            check(mftell(target) >= 0 && mferror(target) >= 0);
             break;
         case 5: {
             uint32_t got = 0;
@@ -151,34 +139,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
             const past_count_guard guard(scratch, count);
             const int result =
                 read_at_offset(target, count, static_cast<int16_t>(in.u16()), scratch.data(), &got);
-            expect(one_of(result, {0, 8, 10, 11}) && got <= count);
+            check(one_of(result, {VX_OK, VX_ERR_END_OF_DATA, VX_ERR_SEEK, VX_ERR_READ}) &&
+                  got <= count);
             // Success reads them all; a failure (a refused seek even for a
             // count of 0) reads fewer.
-            expect(result == 0 ? got == count : got < count || count == 0);
+            check(result == VX_OK ? got == count : got < count || count == 0);
             break;
         }
         case 6: {
             const uint32_t count = in.u16() % (capacity + 1);
-            expect(one_of(write_at_offset(target, "fuzz", scratch.data(), count,
-                                          static_cast<int16_t>(in.u16())),
-                          {0, 10, 12}));
+            check(one_of(write_at_offset(target, "fuzz", scratch.data(), count,
+                                         static_cast<int16_t>(in.u16())),
+                         {VX_OK, VX_ERR_SEEK, VX_ERR_WRITE}));
             break;
         }
         case 7:
-            expect(one_of(read_u16(target, &v16, in.u8()), {0, 8}));
-            expect(one_of(read_u32(target, &v32, in.u8()), {0, 8}));
+            check(one_of(read_u16(target, &v16, in.u8()), {VX_OK, VX_ERR_END_OF_DATA}));
+            check(one_of(read_u32(target, &v32, in.u8()), {VX_OK, VX_ERR_END_OF_DATA}));
             break;
         case 8:
-            expect(one_of(write_u16(target, in.u16(), in.u8()), {0, 12}));
-            expect(one_of(write_u32(target, static_cast<uint32_t>(in.i32()), in.u8()), {0, 12}));
+            check(one_of(write_u16(target, in.u16(), in.u8()), {VX_OK, VX_ERR_WRITE}));
+            check(one_of(write_u32(target, static_cast<uint32_t>(in.i32()), in.u8()),
+                         {VX_OK, VX_ERR_WRITE}));
             break;
         case 9: {
             const int32_t offset = static_cast<int16_t>(in.u16());
             const uint8_t order = in.u8();
-            expect(one_of(read_u16_at(target, offset, order, &v16), {0, 10}));
-            expect(one_of(read_u32_at(target, offset, order, &v32), {0, 10}));
-            expect(one_of(write_u16_at(target, offset, order, v16), {0, 10}));
-            expect(one_of(write_u32_at(target, offset, order, v32), {0, 10}));
+            check(one_of(read_u16_at(target, offset, order, &v16), {VX_OK, VX_ERR_SEEK}));
+            check(one_of(read_u32_at(target, offset, order, &v32), {VX_OK, VX_ERR_SEEK}));
+            check(one_of(write_u16_at(target, offset, order, v16), {VX_OK, VX_ERR_SEEK}));
+            check(one_of(write_u32_at(target, offset, order, v32), {VX_OK, VX_ERR_SEEK}));
             break;
         }
         case 10: {
@@ -186,15 +176,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
             const uint32_t count = in.u16() % 1024;
             const auto end_before = to->data_end;
             const int result = copy_file_data(target, to, count);
-            expect(one_of(result, {0, 8, 12}));
+            check(one_of(result, {VX_OK, VX_ERR_END_OF_DATA, VX_ERR_WRITE}));
             // A short source writes nothing of its (only) pass.
-            if (result == 8) expect(to->data_end == end_before);
+            if (result == VX_ERR_END_OF_DATA) check(to->data_end == end_before);
             break;
         }
         case 11: {
             const int32_t offset = get_file_offset(target);
-            expect(offset >= 0 && offset <= target->capacity);
-            expect(one_of(seek_to_first_mark(target, 2), {0, 10}));
+            check(offset >= 0 && offset <= target->capacity);
+            check(one_of(seek_to_first_mark(target, 2), {VX_OK, VX_ERR_SEEK}));
             break;
         }
         case 12: {
@@ -207,14 +197,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
             std::array<unsigned char, 64> bytes{};
             const int read_count = in.u8() % 65;
             const int got = mread(fd, bytes.data(), static_cast<uint32_t>(read_count));
-            expect(got >= -1 && got <= read_count);
+            check(got >= -1 && got <= read_count);
             const int write_count = in.u8() % 65;
             const int put = mwrite(fd, bytes.data(), static_cast<uint32_t>(write_count));
-            expect(put >= -1 && put <= write_count);
+            check(put >= -1 && put <= write_count);
             const int32_t at = mseek(fd, static_cast<int16_t>(in.u16()), in.u8() % 4);
-            expect(at >= -1 && at <= capacity);
+            check(at >= -1 && at <= capacity);
             const int32_t told = mtell(fd);
-            expect(told >= -1 && told <= capacity);
+            check(told >= -1 && told <= capacity);
             break;
         }
         case 14: {
@@ -224,17 +214,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
             break;
         }
         default:
-            expect(one_of(copy_file_data(target, target == handle ? second : handle, 0), {0, 12}));
+            check(one_of(copy_file_data(target, target == handle ? second : handle, 0),
+                         {VX_OK, VX_ERR_WRITE}));
             break;
         }
-        check(handle);
-        check(second);
+        check_sound(handle);
+        check_sound(second);
     }
 
     for (const int fd : fds)
         mclose(fd);
     mfclose(handle);
     mfclose(second);
-    if (exif_alloc_count() != live || mfindfd() != 0) std::abort();
+    check(exif_alloc_count() == live && mfindfd() == 0);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/guarded_buffer.hpp"
 
 namespace {
 
@@ -22,9 +23,6 @@ struct outcome {
     std::string out; // the output buffer up to the result's byte count
     std::string err;
 };
-
-constexpr char guard = 0x5A;
-constexpr std::size_t guard_bytes = 16;
 
 std::string err_text(int error) {
     return std::strerror(error);
@@ -43,13 +41,12 @@ class CharsetConversion : public vxtest::fresh_settings {
     // Runs a conversion into a buffer of out_size bytes followed by guard
     // bytes, which must come back untouched.
     static outcome run(conversion convert, const std::string &in, uint32_t out_size) {
-        std::vector<char> buffer(out_size + guard_bytes, guard);
+        vxtest::guarded_buffer buffer(out_size);
         testing::internal::CaptureStderr();
         const uint32_t result =
             convert(in.data(), static_cast<uint32_t>(in.size()), buffer.data(), out_size);
         outcome o{result, {}, testing::internal::GetCapturedStderr()};
-        for (std::size_t i = out_size; i < buffer.size(); ++i)
-            EXPECT_EQ(buffer[i], guard) << "written past the output at " << i;
+        EXPECT_TRUE(buffer.guards_intact());
         EXPECT_LE(result, out_size);
         o.out.assign(buffer.data(), std::min<std::size_t>(result, out_size));
         return o;

@@ -19,7 +19,7 @@ class GuideProgram : public testing::Test {
     vxtest::temp_dir dir;
 
     std::string put(const std::string &name, const bytes &content) {
-        vxtest::write_file(dir.file(name), std::string(content.begin(), content.end()));
+        vxtest::write_file(dir.file(name), content);
         return dir.file(name);
     }
     static vxtest::process_result run(const std::string &source, const std::string &destination) {
@@ -32,9 +32,7 @@ TEST_F(GuideProgram, CopiesTheExifBlockIntoANewFile) {
     const auto source = put("in.jpg", vxtest::jpeg().app0().app1(exif).sos().bytes);
     const auto result = run(source, dir.file("out.jpg"));
     EXPECT_EQ(result.status, 0) << result.err;
-    bytes expected{0xFF, 0xD8, 0xFF, 0xE1};
-    vxtest::append_be16(expected, static_cast<uint32_t>(exif.size() + 2));
-    vxtest::append(expected, exif);
+    const bytes expected = vxtest::copied_app1(exif);
     EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")),
               std::string(expected.begin(), expected.end()));
 }

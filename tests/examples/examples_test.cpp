@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/full_device.hpp"
 #include "support/image_builder.hpp"
 #include "support/subprocess.hpp"
 #include "support/temp_dir.hpp"
@@ -22,6 +23,7 @@
 namespace {
 
 using vxtest::bytes;
+using vxtest::copied_app1;
 
 std::string text(const bytes &b) {
     return {b.begin(), b.end()};
@@ -84,7 +86,7 @@ class Examples : public testing::Test {
     vxtest::temp_dir dir;
 
     std::string put(const std::string &name, const bytes &content) {
-        vxtest::write_file(dir.file(name), text(content));
+        vxtest::write_file(dir.file(name), content);
         return dir.file(name);
     }
     static vxtest::process_result run(const std::string &program,
@@ -94,15 +96,6 @@ class Examples : public testing::Test {
         return vxtest::run_process(std::string(VANTIX_EXAMPLES_DIR) + "/" + program, argv);
     }
 };
-
-// FF D8, FF E1, then the APP1 segment from its length field on.
-bytes copied_app1(const bytes &payload) {
-    bytes out{0xFF, 0xD8};
-    vxtest::append_be16(out, 0xFFE1);
-    vxtest::append_be16(out, static_cast<uint32_t>(payload.size() + 2));
-    vxtest::append(out, payload);
-    return out;
-}
 
 TEST_F(Examples, CopyExifWritesTheStartMarkerAndTheFirstApp1) {
     const bytes exif = vxtest::exif_payload(300);
@@ -375,13 +368,12 @@ TEST_F(Examples, ADirectoryDestinationIsRefusedBeforeAnythingIsWritten) {
 }
 
 // A destination that is neither a file nor a directory is written in place:
-// a device that fails every write (made here with the numbers of the
-// system's full device) gives status 1 and is still there afterwards.
+// a device that fails every write, made in the test's directory, gives
+// status 1 and is still there afterwards.
 TEST_F(Examples, AFailingDeviceDestinationIsReportedAndNotRemoved) {
-    if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
-    const std::string device = dir.file("full");
-    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
-        GTEST_SKIP() << "this system refuses mknod: " << std::strerror(errno);
+    const vxtest::full_device full(dir.path());
+    if (!full.made()) GTEST_SKIP() << full.why_not();
+    const std::string &device = full.path();
     const auto source = put("in.jpg", vxtest::jpeg().app1(vxtest::exif_payload(100)).sos().bytes);
     const auto result = run("copy-exif", {source, device});
     EXPECT_EQ(result.status, 1);

@@ -3,6 +3,7 @@
 //   jpeg().app1(exif_payload(20)).fpxr_chunk(3, 0, audio).sos().bytes
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -22,6 +23,13 @@ inline bytes join(std::initializer_list<bytes> parts) {
     for (const bytes &part : parts)
         append(out, part);
     return out;
+}
+
+// `file` with `fill` FF bytes inserted at `at`, before the marker that starts
+// there: fill bytes a JPEG reader steps over.
+inline bytes with_fill(bytes file, std::size_t at, std::size_t fill) {
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(at), fill, 0xFF);
+    return file;
 }
 
 inline void append_text(bytes &out, std::string_view text) {
@@ -91,6 +99,16 @@ inline bytes fpxr_header(std::uint8_t type, std::uint16_t stream, std::uint32_t 
     out.push_back(type);
     append_be16(out, stream);
     append_be32(out, chunk_offset);
+    return out;
+}
+
+// What copying the EXIF APP1 segment with `payload` into a new JPEG file
+// gives: FF D8, FF E1, then the segment from its length field on.
+inline bytes copied_app1(const bytes &payload) {
+    bytes out{0xFF, 0xD8};
+    append_be16(out, 0xFFE1);
+    append_be16(out, static_cast<std::uint32_t>(payload.size() + 2));
+    append(out, payload);
     return out;
 }
 

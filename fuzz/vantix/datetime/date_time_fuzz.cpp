@@ -10,6 +10,7 @@
 
 #include <vantix/alloc.h>
 #include <vantix/datetime.h>
+#include <vantix/errors.h>
 #include <vantix/settings.h>
 
 #include "vantix/datetime/date_time_layouts.hpp"
@@ -40,20 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const int requirement : {DTR_DATE_TIME, DTR_DATE, DTR_TIME}) {
         exif_date_time record;
         const int result = parse_date_time(c_text, &record, requirement);
-        if (result != 0 && result != 18 && result != 51) __builtin_trap();
+        if (result != VX_OK && result != VX_ERR_DATE_FORMAT && result != VX_ERR_TIME_FOR_DATE)
+            __builtin_trap();
 
         // The parse sees the same row as the full shape would give.
         const int row = find_date_time_layout(shape.data(), requirement);
         if (row < -1 || row >= vx::layout_count) __builtin_trap();
-        if (row == -1 && result != 18) __builtin_trap();
-        if (result == 0) {
+        if (row == -1 && result != VX_ERR_DATE_FORMAT) __builtin_trap();
+        if (result == VX_OK) {
             if (check_date_time(&record) != 0) __builtin_trap();
             format_all(record);
         }
         if (row != -1) {
             exif_date_time fields;
             const int extracted = extract_date_time_fields(c_text, row, &fields);
-            if (extracted != 0 && extracted != 18) __builtin_trap();
+            if (extracted != VX_OK && extracted != VX_ERR_DATE_FORMAT) __builtin_trap();
             format_all(fields);
         }
     }
@@ -61,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     exif_date_time record;
     const int extracted =
         extract_date_time_fields(c_text, static_cast<int>(size % 46) - 1, &record);
-    if (extracted != 0 && extracted != 18) __builtin_trap();
+    if (extracted != VX_OK && extracted != VX_ERR_DATE_FORMAT) __builtin_trap();
     const int exif_form = is_exif_date_time(c_text);
     if (exif_form != 0 && exif_form != 1) __builtin_trap();
     const int month = month_from_name(c_text);

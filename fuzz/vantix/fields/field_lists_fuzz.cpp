@@ -18,32 +18,21 @@
 #include <vantix/fields.h>
 #include <vantix/settings.h>
 
+#include "fuzz/support/fuzz_checks.hpp"
+#include "tests/support/writable_text.hpp"
+
 namespace {
 
-void check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
+using vxfuzz::check;
 // An exactly sized, writable copy of the text, so that any access past its terminator
 // is caught.
-class list_copy {
-  public:
-    explicit list_copy(const std::string &text) : bytes_(text.begin(), text.end()) {
-        bytes_.push_back('\0');
-        position = bytes_.data();
-    }
-    char *data() { return bytes_.data(); }
-    char *end() { return bytes_.data() + bytes_.size() - 1; }
-    // The text keeps its length and the position stays inside it.
-    void check_intact() {
-        check(std::strlen(bytes_.data()) == bytes_.size() - 1);
-        check(position >= bytes_.data() && position <= end());
-    }
-    char *position;
+using list_copy = vxtest::writable_text;
 
-  private:
-    std::vector<char> bytes_;
-};
+// The text keeps its length and the position stays inside it.
+void check_intact(list_copy &list) {
+    check(std::strlen(list.data()) == static_cast<std::size_t>(list.end() - list.data()));
+    check(*list.position() >= list.data() && *list.position() <= list.end());
+}
 
 bool left_mid_token() {
     return list_state == LS_NAME || list_state == LS_VALUE;
@@ -56,15 +45,15 @@ void read_tokens(const std::string &text, char quote, char separator) {
     // Every call that returns a token consumes at least one character.
     for (std::size_t calls = 0;; ++calls) {
         check(calls <= text.size() + 1);
-        const int kind = next_list_token(&list.position, list.end(), token.data());
-        list.check_intact();
+        const int kind = next_list_token(list.position(), list.end(), token.data());
+        check_intact(list);
         check(!left_mid_token());
         if (kind == LT_END) break;
         check(kind == LT_NAME || kind == LT_VALUE);
         const std::size_t length = std::strlen(token.data());
         check(length >= 1 && length <= (kind == LT_NAME ? FIELD_NAME_MAX : FIELD_VALUE_MAX));
     }
-    check(list.position == list.end());
+    check(*list.position() == list.end());
 }
 
 void read_items(const std::string &text, char quote, char separator) {
@@ -72,15 +61,16 @@ void read_items(const std::string &text, char quote, char separator) {
     std::vector<char> item(FIELD_VALUE_MAX + 1);
     for (std::size_t calls = 0;; ++calls) {
         check(calls <= text.size());
-        const int found = next_list_item(&list.position, list.end(), item.data(), quote, separator);
-        list.check_intact();
+        const int found =
+            next_list_item(list.position(), list.end(), item.data(), quote, separator);
+        check_intact(list);
         check(list_state != LS_VALUE);
         if (found == 0) break;
         check(found == 1);
         const std::size_t length = std::strlen(item.data());
         check(length >= 1 && length <= FIELD_VALUE_MAX);
     }
-    check(list.position == list.end());
+    check(*list.position() == list.end());
 }
 
 void read_pairs(const std::string &text, char quote) {
@@ -89,8 +79,8 @@ void read_pairs(const std::string &text, char quote) {
         check(calls <= text.size());
         char *name = nullptr;
         char *value = nullptr;
-        next_field_value(&list.position, list.end(), &name, &value, quote);
-        list.check_intact();
+        next_field_value(list.position(), list.end(), &name, &value, quote);
+        check_intact(list);
         if (name == nullptr) {
             check(value == nullptr);
             break;
@@ -107,8 +97,8 @@ void read_names(const std::string &text, char quote) {
     list_copy list(text);
     for (std::size_t calls = 0;; ++calls) {
         check(calls <= text.size());
-        const char *name = next_field_name(&list.position, list.end(), quote);
-        list.check_intact();
+        const char *name = next_field_name(list.position(), list.end(), quote);
+        check_intact(list);
         check(name == field_name_buffer);
         if (name[0] == '\0') break;
         check(std::strlen(name) <= FIELD_NAME_MAX);
@@ -148,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     list_copy option(text);
     const int result = cs_parse_option(option.data());
-    option.check_intact();
+    check_intact(option);
     check(result == 0 || result == 1);
     check(global_options.cs_count <= CS_TABLE_SIZE);
     for (const int32_t index : {global_options.cs_cmd_files, global_options.cs_cmd,

@@ -13,6 +13,8 @@
 #include <vantix/image_types.h>
 #include <vantix/settings.h>
 
+#include "fuzz/support/fuzz_checks.hpp"
+
 namespace {
 
 // The first byte gives the number of operation bytes that follow; the rest
@@ -37,9 +39,7 @@ uint32_t expected_value(const std::vector<uint8_t> &bytes, int64_t at, int width
     return value;
 }
 
-void check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+using vxfuzz::check;
 
 void drive(const std::vector<uint8_t> &ops, const std::vector<uint8_t> &buffer) {
     buffer_reader reader;

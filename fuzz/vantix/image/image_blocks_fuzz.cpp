@@ -13,16 +13,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <vector>
 
 #include <vantix/alloc.h>
 #include <vantix/buffer_reader.h>
+#include <vantix/errors.h>
 #include <vantix/image_blocks.h>
 #include <vantix/image_types.h>
 #include <vantix/mfile.h>
 #include <vantix/settings.h>
 
+#include "fuzz/support/fuzz_checks.hpp"
 #include "vantix/diag/alloc_testing.hpp"
 
 namespace {
@@ -31,19 +32,9 @@ constexpr std::size_t destination_room = 1 << 16;
 constexpr std::size_t guard_size = 64;
 constexpr uint8_t guard_byte = 0xEE;
 
-void check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-bool one_of(int value, std::initializer_list<int> allowed) {
-    return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
-}
-
-void check_sound(const MFILE *h) {
-    check(h->base <= h->data_end && h->data_end <= h->limit && h->base <= h->pos &&
-          h->pos <= h->limit && h->limit - h->base == h->capacity &&
-          (h->error == 0 || h->error == 22));
-}
+using vxfuzz::check;
+using vxfuzz::check_sound;
+using vxfuzz::one_of;
 
 // A memory file over the input and a destination, both closed on the way out.
 // The destination's buffer has guard bytes past the room its handle is given.
@@ -122,30 +113,31 @@ void locate_and_copy(files &f, uint16_t type, std::size_t size, bool fail_alloca
     vx::alloc_testing::fail_nth_allocation(0);
     f.check_after_step();
     if (type == IFT_JPEG)
-        check(one_of(located, {0, 3, 8, 10}));
+        check(one_of(located, {VX_OK, VX_ERR_NO_EXIF, VX_ERR_END_OF_DATA, VX_ERR_SEEK}));
     else
-        check(one_of(located, {0, 3, 10, 11, 39}));
-    if (fail_allocation && type == IFT_MRW) check(located == 39);
-    if (located != 0) return;
+        check(one_of(located, {VX_OK, VX_ERR_NO_EXIF, VX_ERR_SEEK, VX_ERR_READ, VX_ERR_NO_MEMORY}));
+    if (fail_allocation && type == IFT_MRW) check(located == VX_ERR_NO_MEMORY);
+    if (located != VX_OK) return;
     check_inside(found, type, size);
     if (type == IFT_MRW) check(mftell(f.source) == static_cast<int32_t>(found.exif_offset));
 
     if (found.exif_offset != 0) {
         const int copied = exif_copy(f.source, type, &found, f.destination);
         f.check_after_step();
-        check(one_of(copied, {0, 3, 8, 10, 12, 47}));
-        if (copied == 0) check(f.written() == expected_segment(f, type, found));
+        check(one_of(copied, {VX_OK, VX_ERR_NO_EXIF, VX_ERR_END_OF_DATA, VX_ERR_SEEK, VX_ERR_WRITE,
+                              VX_ERR_EXIF_TOO_LONG}));
+        if (copied == VX_OK) check(f.written() == expected_segment(f, type, found));
     }
     if (type == IFT_JPEG && found.audio_offset != 0) {
         f.rewind();
         const int first = copy_region(f.source, static_cast<int32_t>(found.audio_offset),
                                       f.destination, -1, found.audio_length);
         f.check_after_step();
-        check(one_of(first, {0, 8, 10, 12}));
-        if (first == 0) {
+        check(one_of(first, {VX_OK, VX_ERR_END_OF_DATA, VX_ERR_SEEK, VX_ERR_WRITE}));
+        if (first == VX_OK) {
             check(one_of(extract_audio_stream(f.source, f.destination, found.audio_stream,
                                               static_cast<int32_t>(found.audio_next)),
-                         {0, 8, 10, 12}));
+                         {VX_OK, VX_ERR_END_OF_DATA, VX_ERR_SEEK, VX_ERR_WRITE}));
             f.check_after_step();
         }
     }
@@ -178,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         f.rewind();
         check(one_of(
             extract_audio_stream(f.source, f.destination, size > 2 ? data[size - 3] : 0, place),
-            {0, 8, 10, 12}));
+            {VX_OK, VX_ERR_END_OF_DATA, VX_ERR_SEEK, VX_ERR_WRITE}));
         f.check_after_step();
         f.rewind();
         mfseek(f.source, place, SEEK_SET);

@@ -33,7 +33,7 @@ TEST_F(Positioning, FileSeekGoesFromTheStart) {
     EXPECT_EQ(mftell(handle), 3);
 }
 
-TEST_F(Positioning, FileSeekFailureIsCode10WithoutAMessageOfItsOwn) {
+TEST_F(Positioning, FileSeekFailureIsASeekFailureWithoutAMessageOfItsOwn) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(file_seek(handle, 10), VX_ERR_SEEK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

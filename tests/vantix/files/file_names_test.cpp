@@ -9,23 +9,9 @@
 
 #include <vantix/file_names.h>
 
+#include "support/guarded_buffer.hpp"
+
 namespace {
-
-constexpr char guard = 0x5A;
-constexpr std::size_t guard_bytes = 16;
-
-// A 100-byte name buffer followed by guard bytes that must stay untouched.
-struct framed_name {
-    std::array<char, 100 + guard_bytes> bytes;
-    framed_name() { bytes.fill(guard); }
-    char *data() { return bytes.data(); }
-    std::string text() const { return bytes.data(); }
-    bool guards_intact() const {
-        for (std::size_t i = 100; i < bytes.size(); ++i)
-            if (bytes[i] != guard) return false;
-        return true;
-    }
-};
 
 std::string a(std::size_t n) {
     return std::string(n, 'a');
@@ -51,7 +37,7 @@ class NumberedName : public testing::TestWithParam<numbered_case> {};
 
 TEST_P(NumberedName, BuildsTheNumberedForm) {
     const auto &c = GetParam();
-    framed_name out;
+    vxtest::guarded_buffer out(100);
     numbered_name(c.name.c_str(), c.n, out.data());
     EXPECT_EQ(out.text(), c.expected);
     EXPECT_LE(out.text().size(), 99u);
@@ -94,7 +80,7 @@ class InsertNameSuffix : public testing::TestWithParam<build_case> {};
 
 TEST_P(InsertNameSuffix, PutsTheSuffixBeforeTheExtension) {
     const auto &c = GetParam();
-    framed_name out;
+    vxtest::guarded_buffer out(100);
     insert_name_suffix(c.name.c_str(), c.argument.c_str(), out.data());
     EXPECT_EQ(out.text(), c.expected);
     EXPECT_TRUE(out.guards_intact());
@@ -118,7 +104,7 @@ class ReplaceExtension : public testing::TestWithParam<build_case> {};
 
 TEST_P(ReplaceExtension, PutsTheNewExtensionInPlaceOfTheOld) {
     const auto &c = GetParam();
-    framed_name out;
+    vxtest::guarded_buffer out(100);
     replace_extension(c.name.c_str(), c.argument.c_str(), out.data());
     EXPECT_EQ(out.text(), c.expected);
     EXPECT_TRUE(out.guards_intact());

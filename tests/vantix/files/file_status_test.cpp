@@ -17,6 +17,8 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/guarded_buffer.hpp"
+#include "support/scoped_cwd.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -50,12 +52,12 @@ TEST_F(FileStatus, PathKindTellsDirectoriesFromOtherPaths) {
 TEST_F(FileStatus, PathKindRecognisesDotAndDotDotByTheirTextAlone) {
     const std::string gone = dir.file("gone");
     ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
-    const auto cwd = std::filesystem::current_path();
-    ASSERT_EQ(chdir(gone.c_str()), 0);
+    vxtest::scoped_cwd in_gone(gone);
+    ASSERT_TRUE(in_gone.changed()) << in_gone.why_not();
     ASSERT_EQ(rmdir(gone.c_str()), 0); // ".." of a removed directory can't be queried
     int dot = -1, dot_dot = -1;
     const std::string err = kind_message(".", dot) + kind_message("..", dot_dot);
-    std::filesystem::current_path(cwd);
+    in_gone.restore();
     EXPECT_EQ(dot, 2);
     EXPECT_EQ(dot_dot, 3);
     EXPECT_EQ(err, "");
@@ -127,20 +129,18 @@ TEST_F(FileStatus, CurrentDirFillsTheBufferOrGivesNoneWhenItDoesNotFit) {
     EXPECT_EQ(current_dir(buffer.data()), buffer.data());
     EXPECT_EQ(std::filesystem::path(buffer.data()), std::filesystem::current_path());
 
-    const auto cwd = std::filesystem::current_path();
     std::string deep = dir.path();
     while (deep.size() < 300) {
         deep += "/" + std::string(40, 'd');
         ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
     }
-    ASSERT_EQ(chdir(deep.c_str()), 0);
-    std::array<char, 256 + 16> framed{};
-    framed.fill('#');
+    vxtest::scoped_cwd in_deep(deep);
+    ASSERT_TRUE(in_deep.changed()) << in_deep.why_not();
+    vxtest::guarded_buffer framed(256);
     char *result = current_dir(framed.data());
-    std::filesystem::current_path(cwd);
+    in_deep.restore();
     EXPECT_EQ(result, nullptr);
-    for (std::size_t i = 256; i < framed.size(); ++i)
-        EXPECT_EQ(framed[i], '#');
+    EXPECT_TRUE(framed.guards_intact());
 }
 
 // Runs stdout_is_chardev with standard output sent to path.

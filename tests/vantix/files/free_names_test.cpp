@@ -12,6 +12,7 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/guarded_buffer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -108,13 +109,11 @@ struct backup_outcome {
 class BackupName : public FreeNames {
   protected:
     backup_outcome backup(const std::string &name, const char *suffix) const {
-        std::array<char, 100 + 8> out{};
-        out.fill('#');
+        vxtest::guarded_buffer out(100);
         testing::internal::CaptureStderr();
         make_backup_name(dir.file(name).c_str(), suffix, out.data());
-        backup_outcome o{out.data(), testing::internal::GetCapturedStderr()};
-        for (std::size_t i = 100; i < out.size(); ++i)
-            EXPECT_EQ(out[i], '#');
+        backup_outcome o{out.text(), testing::internal::GetCapturedStderr()};
+        EXPECT_TRUE(out.guards_intact());
         return o;
     }
     std::string warning(const std::string &name) const {

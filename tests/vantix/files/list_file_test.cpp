@@ -1,4 +1,5 @@
 // Reading file list files and standard input, with and without conversion.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,13 +18,11 @@
 
 #include "support/allocation_sweep.hpp"
 #include "support/global_state.hpp"
+#include "support/guarded_buffer.hpp"
 #include "support/temp_dir.hpp"
 #include "vantix/diag/alloc_testing.hpp"
 
 namespace {
-
-constexpr char guard = 0x5A;
-constexpr std::size_t guard_bytes = 16;
 
 struct read_outcome {
     uint32_t result;
@@ -52,15 +51,14 @@ class ListFile : public vxtest::fresh_settings {
 
     // Reads path into a buffer of size bytes followed by guard bytes.
     static read_outcome read(const std::string &path, uint32_t size) {
-        std::string buffer(size + guard_bytes, guard);
+        vxtest::guarded_buffer buffer(size);
         testing::internal::CaptureStderr();
         const uint32_t result = read_list_file(path.c_str(), buffer.data(), size);
         read_outcome o{result, {}, testing::internal::GetCapturedStderr()};
-        for (std::size_t i = size; i < buffer.size(); ++i)
-            EXPECT_EQ(buffer[i], guard) << "written past the buffer at " << i;
+        EXPECT_TRUE(buffer.guards_intact());
         if (size > 0) {
-            EXPECT_NE(std::memchr(buffer.data(), '\0', size), nullptr) << "not terminated";
-            o.text = buffer.c_str();
+            EXPECT_TRUE(buffer.terminated()) << "not terminated";
+            o.text = buffer.text();
         }
         return o;
     }
@@ -140,7 +138,7 @@ TEST_F(ListFile, ConvertedListThatOutgrowsTheBufferIsCutAtAWholeCharacter) {
     const auto o = read(list_with("\xE9\xE9\xE9"), 6);
     EXPECT_EQ(o.result, 3u);
     EXPECT_EQ(o.text, "\xC3\xA9\xC3\xA9");
-    EXPECT_NE(o.err.find("Warning: Error converting EXIF character string: "), std::string::npos);
+    EXPECT_THAT(o.err, testing::HasSubstr("Warning: Error converting EXIF character string: "));
 }
 
 TEST_F(ListFile, WithoutAConversionBufferTheListIsReadUnconverted) {
@@ -159,7 +157,7 @@ TEST_F(ListFile, WithoutAConversionBufferTheListIsReadUnconverted) {
     global_options.no_warnings = 1;
     vx::alloc_testing::fail_nth_allocation(1);
     const auto silent = read(list_with("\xE9.jpg"), 50);
-    EXPECT_EQ(silent.err.find("Warning"), std::string::npos);
+    EXPECT_THAT(silent.err, testing::Not(testing::HasSubstr("Warning")));
     EXPECT_EQ(silent.text, "\xE9.jpg");
 }
 
@@ -254,11 +252,12 @@ TEST_F(ListFile, EveryAllocationFailingInTurnIsReportedAndReleased) {
         const std::string path = c.from_stdin ? "-" : list_with(content);
         const auto runs = vxtest::sweep_allocation_failures([&] {
             const piped_stdin input(content);
-            std::string buffer(50, guard);
+            vxtest::guarded_buffer buffer(50);
             const uint32_t got = read_list_file(path.c_str(), buffer.data(), 50);
-            if (got == 0) return buffer[0] == '\0' ? 1 : 3;
-            if (buffer.c_str() == expected) return 0;
-            return buffer.c_str() == content ? 2 : 3;
+            EXPECT_TRUE(buffer.guards_intact());
+            if (got == 0) return buffer.data()[0] == '\0' ? 1 : 3;
+            if (buffer.text() == expected) return 0;
+            return buffer.text() == content ? 2 : 3;
         });
         ASSERT_EQ(runs.size(), c.results.size());
         for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -266,9 +265,8 @@ TEST_F(ListFile, EveryAllocationFailingInTurnIsReportedAndReleased) {
         }
         // The handle's failure: the allocator's messages, and for a file the open's.
         const std::string &handle_err = runs[runs.size() - 2].err;
-        EXPECT_NE(handle_err.find("Can't allocate memory: Type=FH, "), std::string::npos)
-            << handle_err;
-        EXPECT_NE(handle_err.find("Error: Can't allocate MFILE handle\n"), std::string::npos);
+        EXPECT_THAT(handle_err, testing::HasSubstr("Can't allocate memory: Type=FH, "));
+        EXPECT_THAT(handle_err, testing::HasSubstr("Error: Can't allocate MFILE handle\n"));
         const bool open_reported =
             handle_err.find("Error: Can't open file list file " + path +
                             ": Cannot allocate memory\n") != std::string::npos;

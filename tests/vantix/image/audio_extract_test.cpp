@@ -1,4 +1,5 @@
 // Copying the later chunks of a WAVE stream stored in FlashPix segments.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,7 @@ using vxtest::join;
 using vxtest::jpeg;
 using vxtest::pattern;
 using vxtest::riff_wave;
+using vxtest::with_fill;
 
 class ExtractAudioStream : public vxtest::fresh_settings {
   protected:
@@ -136,9 +138,7 @@ TEST_F(ExtractAudioStream, FillBytesBeforeAMarkerAreSteppedOver) {
                           .fpxr_chunk(3, 130000, third)
                           .sos();
     // FF FF FF before the second chunk's marker and before SOS.
-    bytes filled = file.bytes;
-    filled.insert(filled.begin() + static_cast<std::ptrdiff_t>(file.at[3]), 3, 0xFF);
-    filled.insert(filled.begin() + static_cast<std::ptrdiff_t>(file.at[1]), 3, 0xFF);
+    const bytes filled = with_fill(with_fill(file.bytes, file.at[3], 3), file.at[1], 3);
     const auto got = extract(filled, 3, static_cast<int32_t>(file.at[1]));
     EXPECT_EQ(got.result, VX_OK);
     EXPECT_EQ(got.written, join({second, third}));
@@ -149,20 +149,20 @@ TEST_F(ExtractAudioStream, SourceEndingBeforeSosIsASeekFailure) {
     const auto got = extract(file.bytes, 1, 2);
     EXPECT_EQ(got.result, VX_ERR_SEEK);
     EXPECT_EQ(got.written, pattern(10)); // what was copied stays
-    EXPECT_EQ(extract(jpeg().app1().raw({0xFF, 0xDB, 0x00}).bytes, 1, 2).result, 10);
+    EXPECT_EQ(extract(jpeg().app1().raw({0xFF, 0xDB, 0x00}).bytes, 1, 2).result, VX_ERR_SEEK);
 }
 
 TEST_F(ExtractAudioStream, StartOffsetThatCantBeReachedIsASeekFailure) {
     global_options.quiet = 1;
-    EXPECT_EQ(extract(jpeg().sos().bytes, 1, 5000).result, 10);
-    EXPECT_EQ(extract(jpeg().sos().bytes, 1, -1).result, 10);
+    EXPECT_EQ(extract(jpeg().sos().bytes, 1, 5000).result, VX_ERR_SEEK);
+    EXPECT_EQ(extract(jpeg().sos().bytes, 1, -1).result, VX_ERR_SEEK);
 }
 
 TEST_F(ExtractAudioStream, FailedChunkCopyReturnsItsCodeWithAMessage) {
     const jpeg file = jpeg().fpxr_chunk(1, 5, pattern(100)).sos();
     const auto got = extract(file.bytes, 1, 2, 40);
     EXPECT_EQ(got.result, VX_ERR_WRITE);
-    EXPECT_NE(got.messages.find("Error: Can't copy audio stream to file: "), std::string::npos);
+    EXPECT_THAT(got.messages, testing::HasSubstr("Error: Can't copy audio stream to file: "));
 }
 
 TEST_F(ExtractAudioStream, EveryPrefixOfTheSourceEndsWithASeekFailureOrTheFullResult) {
@@ -178,7 +178,8 @@ TEST_F(ExtractAudioStream, EveryPrefixOfTheSourceEndsWithASeekFailureOrTheFullRe
         if (size >= file.at[3] + 4)
             EXPECT_EQ(got.result, VX_OK);
         else
-            EXPECT_TRUE(got.result == 10 || got.result == 8) << got.result;
+            EXPECT_TRUE(got.result == VX_ERR_SEEK || got.result == VX_ERR_END_OF_DATA)
+                << got.result;
     }
 }
 

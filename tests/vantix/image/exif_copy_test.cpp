@@ -1,4 +1,5 @@
 // Writing the EXIF block as an APP1 segment, and the region copies.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include <vantix/image_types.h>
 #include <vantix/settings.h>
 
+#include "support/exif_request.hpp"
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
 #include "support/memory_file.hpp"
@@ -124,13 +126,16 @@ TEST_F(ExifCopy, MrwLengthThatCantBeWrittenIsAWriteError) {
 TEST_F(ExifCopy, MrwIdentifierThatCantBeWrittenIsAWriteError) {
     const auto got = copy(mrw().block(vxtest::ttw_tag, pattern(20)).file(), IFT_MRW, 8);
     EXPECT_EQ(got.result, VX_ERR_WRITE);
-    EXPECT_EQ(got.messages.rfind("Error: Write failed for Destination File at offset 4: ", 0), 0u);
+    EXPECT_THAT(got.messages,
+                testing::StartsWith("Error: Write failed for Destination File at offset 4: "));
 }
 
 TEST_F(ExifCopy, DestinationTooSmallForTheDataIsAWriteError) {
     global_options.quiet = 1;
-    EXPECT_EQ(copy(jpeg().app1(vxtest::exif_payload(100)).sos().bytes, IFT_JPEG, 50).result, 12);
-    EXPECT_EQ(copy(mrw().block(vxtest::ttw_tag, pattern(100)).file(), IFT_MRW, 50).result, 12);
+    EXPECT_EQ(copy(jpeg().app1(vxtest::exif_payload(100)).sos().bytes, IFT_JPEG, 50).result,
+              VX_ERR_WRITE);
+    EXPECT_EQ(copy(mrw().block(vxtest::ttw_tag, pattern(100)).file(), IFT_MRW, 50).result,
+              VX_ERR_WRITE);
 }
 
 TEST_F(ExifCopy, SourceEndingInsideTheBlockIsEndOfData) {
@@ -144,10 +149,10 @@ TEST_F(ExifCopy, SourceEndingInsideTheBlockIsEndOfData) {
 
     const bytes file =
         mrw().block_with_length(vxtest::ttw_tag, 500, pattern(20)).file_with_header_length(1000);
-    EXPECT_EQ(copy(file, IFT_MRW).result, 8);
+    EXPECT_EQ(copy(file, IFT_MRW).result, VX_ERR_END_OF_DATA);
 }
 
-TEST_F(ExifCopy, ZeroExifLengthIs3AndWritesNothing) {
+TEST_F(ExifCopy, ZeroExifLengthIsNoExifAndWritesNothing) {
     // A count of 0 would mean "to the end of the source" to the copy.
     vxtest::memory_file source(jpeg().app1().sos().bytes);
     block_locations found{};
@@ -178,7 +183,7 @@ TEST_F(ExifCopy, JpegOffsetBeyondTheSignedRangeIsASeekFailure) {
     EXPECT_EQ(destination.content(), (bytes{0xFF, 0xE1}));
 }
 
-TEST_F(ExifCopy, OtherSourceTypesAre15AfterTheMessage) {
+TEST_F(ExifCopy, OtherSourceTypesAreNotRecognisedAfterTheMessage) {
     vxtest::memory_file source(jpeg().app1().sos().bytes);
     block_locations found{};
     found.exif_offset = 4;
@@ -206,17 +211,14 @@ TEST_F(ExifCopy, OtherSourceTypesAre15AfterTheMessage) {
 void copy_into_new_jpeg_file(const bytes &image, uint16_t expected_type, bytes &written) {
     const vxtest::temp_file source_file(image);
     const vxtest::temp_file destination_file({});
-    uint16_t type = 0;
-    MFILE *source = nullptr;
-    ASSERT_EQ(open_image_file(source_file.c_str(), "rb", &type, &source), VX_OK);
-    ASSERT_EQ(type, expected_type);
-    block_locations found;
-    ASSERT_EQ(locate_image_blocks(source, type, &found), VX_OK);
+    vxtest::located_image source;
+    const auto opened = vxtest::open_and_locate(source_file.path(), source);
+    ASSERT_EQ(opened.result, VX_OK) << opened.failed_step;
+    ASSERT_EQ(source.type, expected_type);
     MFILE *destination = nullptr;
     ASSERT_EQ(create_output_file(destination_file.c_str(), IFT_JPEG, &destination), VX_OK);
-    EXPECT_EQ(exif_copy(source, type, &found, destination), VX_OK);
+    EXPECT_EQ(exif_copy(source.in, source.type, &source.found, destination), VX_OK);
     close_file(destination);
-    close_file(source);
     written = destination_file.content();
 }
 
@@ -300,7 +302,7 @@ TEST_F(WriteMarkerAndCopy, CountedCopyFromTheCurrentPosition) {
     EXPECT_EQ(destination.content(), join({{0xFF, 0xED}, slice(data, 3, 4)}));
 }
 
-TEST_F(WriteMarkerAndCopy, MarkerThatCantBeWrittenIs12AndNothingIsCopied) {
+TEST_F(WriteMarkerAndCopy, MarkerThatCantBeWrittenIsAWriteErrorAndNothingIsCopied) {
     global_options.quiet = 1;
     vxtest::memory_file source(pattern(20));
     auto destination = vxtest::memory_file::with_room(1);

@@ -75,7 +75,7 @@ TEST_F(Identify, EverySignatureGivesItsTypeAndByteOrderAndIsSkipped) {
     }
 }
 
-TEST_F(Identify, UnrecognisedBytesGive8AndLeaveTheReaderAlone) {
+TEST_F(Identify, UnrecognisedBytesGiveUnknownAndLeaveTheReaderAlone) {
     const bytes heads[] = {
         text("%!PS-Adobe-3.0\n%%Title: no EPSF line"),
         {0xFF, 0xD9},
@@ -213,7 +213,7 @@ TEST_F(OpenImageFile, EveryRecognisedTypeIsReported) {
     }
 }
 
-TEST_F(OpenImageFile, UnrecognisedFileIsClosedWith49) {
+TEST_F(OpenImageFile, UnrecognisedFileIsClosedAsNotAnImage) {
     const vxtest::temp_file file(fifty(text("%!PS-Adobe-3.0\n")));
     uint16_t type = 99;
     MFILE *handle = nullptr;
@@ -232,7 +232,7 @@ TEST_F(OpenImageFile, EmptyFileIsNotAnImage) {
     EXPECT_EQ(type, IFT_UNKNOWN);
 }
 
-TEST_F(OpenImageFile, MissingFileIs1WithAMessage) {
+TEST_F(OpenImageFile, MissingFileIsAnOpenFailureWithAMessage) {
     const std::string path = testing::TempDir() + "vantix_no_such_file.jpg";
     uint16_t type = 99;
     MFILE *handle = nullptr;

@@ -72,7 +72,7 @@ TEST(ImageSignatureTable, NineRowsInMatchingOrder) {
     }
 }
 
-TEST(ImageSignatureTable, NoSignatureIsAPrefixOfAnotherOrGivesType4Or8) {
+TEST(ImageSignatureTable, NoSignatureIsAPrefixOfAnotherOrGivesWaveOrUnknown) {
     for (const image_signature &a : image_signature_table) {
         EXPECT_NE(a.type, IFT_WAVE);
         EXPECT_NE(a.type, IFT_UNKNOWN);

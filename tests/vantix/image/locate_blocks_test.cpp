@@ -1,5 +1,6 @@
 // Locating the EXIF, FlashPix, APP13 and audio blocks of JPEG files and the
 // EXIF block of MRW files.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,6 +28,7 @@ using vxtest::jpeg;
 using vxtest::mrw;
 using vxtest::pattern;
 using vxtest::riff_wave;
+using vxtest::with_fill;
 
 struct outcome {
     int result = -99;
@@ -84,8 +86,8 @@ TEST_F(LocateImageBlocks, IccProfileInApp2IsNotFlashPix) {
 }
 
 TEST_F(LocateImageBlocks, NoMetadataAtAllIsNoExif) {
-    EXPECT_EQ(locate(jpeg().app0().dqt().sos().bytes).result, 3);
-    EXPECT_EQ(locate(jpeg().sos().bytes).result, 3);
+    EXPECT_EQ(locate(jpeg().app0().dqt().sos().bytes).result, VX_ERR_NO_EXIF);
+    EXPECT_EQ(locate(jpeg().sos().bytes).result, VX_ERR_NO_EXIF);
 }
 
 TEST_F(LocateImageBlocks, FlashPixRunAddsTheLaterLengthsPlus2) {
@@ -223,12 +225,13 @@ TEST_F(LocateImageBlocks, FlashPixHeaderRunningOverTheSegmentEndDoesNotDerail) {
 TEST_F(LocateImageBlocks, FileEndingBeforeSosIsEndOfData) {
     const outcome got = locate(jpeg().app0().app1().bytes);
     EXPECT_EQ(got.result, VX_ERR_END_OF_DATA);
-    EXPECT_EQ(locate(jpeg().app1().raw({0xFF}).bytes).result, 8);             // marker cut short
-    EXPECT_EQ(locate(jpeg().app1().raw({0xFF, 0xDB, 0x00}).bytes).result, 8); // length cut short
+    // The marker cut short, then the length.
+    EXPECT_EQ(locate(jpeg().app1().raw({0xFF}).bytes).result, VX_ERR_END_OF_DATA);
+    EXPECT_EQ(locate(jpeg().app1().raw({0xFF, 0xDB, 0x00}).bytes).result, VX_ERR_END_OF_DATA);
 }
 
 TEST_F(LocateImageBlocks, EndOfImageWithoutSosIsEndOfData) {
-    EXPECT_EQ(locate(jpeg().app1().raw({0xFF, 0xD9}).bytes).result, 8);
+    EXPECT_EQ(locate(jpeg().app1().raw({0xFF, 0xD9}).bytes).result, VX_ERR_END_OF_DATA);
 }
 
 TEST_F(LocateImageBlocks, SegmentLengthPastTheEndOfAMemoryFileIsASeekFailure) {
@@ -272,12 +275,6 @@ TEST_F(LocateImageBlocks, RunOfZeroLengthsEndsAtTheEndOfTheFile) {
     file.resize(4002, 0x00); // marker 0000, length 0000, over and over
     const outcome got = locate(file);
     EXPECT_EQ(got.result, VX_ERR_END_OF_DATA);
-}
-
-// `fill` FF bytes inserted before the marker that starts at `at`.
-bytes with_fill(bytes file, std::size_t at, std::size_t fill) {
-    file.insert(file.begin() + static_cast<std::ptrdiff_t>(at), fill, 0xFF);
-    return file;
 }
 
 TEST_F(LocateImageBlocks, FillBytesBeforeAMarkerAreSteppedOver) {
@@ -326,12 +323,13 @@ TEST_F(LocateImageBlocks, EveryPrefixOfAFileEndsWithAnErrorOrTheFullResult) {
             EXPECT_EQ(got.result, VX_OK);
             EXPECT_EQ(got.found, full.found);
         } else {
-            EXPECT_TRUE(got.result == 8 || got.result == 10) << got.result;
+            EXPECT_TRUE(got.result == VX_ERR_END_OF_DATA || got.result == VX_ERR_SEEK)
+                << got.result;
         }
     }
 }
 
-TEST_F(LocateImageBlocks, OtherTypesAre15WithTheRecordCleared) {
+TEST_F(LocateImageBlocks, OtherTypesAreNotRecognisedWithTheRecordCleared) {
     for (uint16_t type : {0, 3, 4, 5, 6, 7, 8, 200}) {
         const outcome got = locate(jpeg().app1().sos().bytes, type);
         EXPECT_EQ(got.result, VX_ERR_NOT_RECOGNISED_EXIF);
@@ -355,7 +353,7 @@ TEST_F(LocateImageBlocks, MrwTtwAfterPrdIsFoundAndTheHandleIsPositionedThere) {
 
 TEST_F(LocateImageBlocks, MrwWithoutTtwIsNoExif) {
     const bytes file = mrw().block(vxtest::prd_tag, bytes(24)).file();
-    EXPECT_EQ(locate(file, IFT_MRW).result, 3);
+    EXPECT_EQ(locate(file, IFT_MRW).result, VX_ERR_NO_EXIF);
 }
 
 TEST_F(LocateImageBlocks, MrwTtwBeyondTheFirst2048BytesIsNoExif) {
@@ -377,9 +375,9 @@ TEST_F(LocateImageBlocks, MrwTtwHeaderJustInsideTheFirst2048Bytes) {
 
 TEST_F(LocateImageBlocks, MrwHeaderLengths0And4FindNothing) {
     const mrw blocks = mrw().block(vxtest::ttw_tag, pattern(20));
-    EXPECT_EQ(locate(blocks.file_with_header_length(0), IFT_MRW).result, 3);
-    EXPECT_EQ(locate(blocks.file_with_header_length(4), IFT_MRW).result, 3);
-    EXPECT_EQ(locate(blocks.file_with_header_length(0xFFFFFFFFu), IFT_MRW).result, 0);
+    EXPECT_EQ(locate(blocks.file_with_header_length(0), IFT_MRW).result, VX_ERR_NO_EXIF);
+    EXPECT_EQ(locate(blocks.file_with_header_length(4), IFT_MRW).result, VX_ERR_NO_EXIF);
+    EXPECT_EQ(locate(blocks.file_with_header_length(0xFFFFFFFFu), IFT_MRW).result, VX_OK);
 }
 
 TEST_F(LocateImageBlocks, EmptyMrwFileIsAReadError) {
@@ -387,7 +385,8 @@ TEST_F(LocateImageBlocks, EmptyMrwFileIsAReadError) {
     block_locations found;
     testing::internal::CaptureStderr();
     EXPECT_EQ(locate_image_blocks(source, IFT_MRW, &found), VX_ERR_READ);
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Can't read Minolta RAW file: ", 0), 0u);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::StartsWith("Can't read Minolta RAW file: "));
 }
 
 TEST_F(LocateImageBlocks, MrwSeekToTheTtwDataFailingIsASeekFailure) {
@@ -409,9 +408,10 @@ TEST_F(LocateImageBlocks, MrwWorkBufferThatCantBeAllocatedIsOutOfMemory) {
     const std::string messages = testing::internal::GetCapturedStderr();
     vx::alloc_testing::fail_nth_allocation(0);
     EXPECT_EQ(result, VX_ERR_NO_MEMORY);
-    EXPECT_NE(messages.find("Can't allocate memory: Type=MR, Line="), std::string::npos);
-    EXPECT_NE(messages.find("Size=2048\nError: Could not allocate memory for Minolta Raw file\n"),
-              std::string::npos);
+    EXPECT_THAT(messages, testing::HasSubstr("Can't allocate memory: Type=MR, Line="));
+    EXPECT_THAT(
+        messages,
+        testing::HasSubstr("Size=2048\nError: Could not allocate memory for Minolta Raw file\n"));
 }
 
 TEST_F(LocateImageBlocks, EveryPrefixOfAnMrwFileIsHandled) {

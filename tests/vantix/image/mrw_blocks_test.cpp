@@ -53,7 +53,7 @@ TEST_F(FindMrwExif, TtwAsTheFirstBlock) {
     EXPECT_EQ(got.length, 10u);
 }
 
-TEST_F(FindMrwExif, NoTtwBlockIs3AndOutputsAreUntouched) {
+TEST_F(FindMrwExif, NoTtwBlockIsNoExifAndOutputsAreUntouched) {
     const auto got = find(mrw().block(prd_tag, bytes(24)).block(wbg_tag, bytes(8)).file());
     EXPECT_EQ(got.result, VX_ERR_NO_EXIF);
     EXPECT_EQ(got.offset, 77u);
@@ -65,17 +65,17 @@ TEST_F(FindMrwExif, HeaderLengthOf4OrLessFindsNothing) {
     const mrw blocks = mrw().block(ttw_tag, bytes(10));
     for (uint32_t header_length : {0u, 1u, 4u}) {
         SCOPED_TRACE(header_length);
-        EXPECT_EQ(find(blocks.file_with_header_length(header_length)).result, 3);
+        EXPECT_EQ(find(blocks.file_with_header_length(header_length)).result, VX_ERR_NO_EXIF);
     }
     // 5 lets the walk reach the first block.
-    EXPECT_EQ(find(blocks.file_with_header_length(5)).result, 0);
+    EXPECT_EQ(find(blocks.file_with_header_length(5)).result, VX_OK);
 }
 
 TEST_F(FindMrwExif, TheWalkStopsAtTheBlockThatReachesTheEnd) {
     // Blocks: PRD data 16..40, TTW data 48..58. A limit of 40 (H = 36) ends
     // the walk at PRD; a TTW block reaching the limit is still found.
     const mrw blocks = mrw().block(prd_tag, bytes(24)).block(ttw_tag, bytes(10));
-    EXPECT_EQ(find(blocks.file_with_header_length(36)).result, 3);
+    EXPECT_EQ(find(blocks.file_with_header_length(36)).result, VX_ERR_NO_EXIF);
     EXPECT_EQ(find(blocks.file_with_header_length(37)).offset, 48u);
     const auto at_limit = find(blocks.file_with_header_length(54)); // limit 58 = end of TTW
     EXPECT_EQ(at_limit.result, VX_OK);
@@ -121,7 +121,7 @@ TEST_F(FindMrwExif, HugeBlockLengthIsNoExif) {
                            .block_with_length(prd_tag, 0xFFFFFFF8u)
                            .block(ttw_tag, bytes(4))
                            .file_with_header_length(0xFFFFFFFFu);
-    EXPECT_EQ(find(file).result, 3);
+    EXPECT_EQ(find(file).result, VX_ERR_NO_EXIF);
 }
 
 TEST_F(FindMrwExif, TtwWhoseDataRunsPastTheBufferIsStillFound) {
@@ -144,17 +144,18 @@ TEST_F(FindMrwExif, CutBlockHeaderIsNoExif) {
     // Only part of a tag.
     bytes partial = mrw().file_with_header_length(100);
     partial.insert(partial.end(), {0x00, 'T'});
-    EXPECT_EQ(find(partial).result, 3);
+    EXPECT_EQ(find(partial).result, VX_ERR_NO_EXIF);
 }
 
-TEST_F(FindMrwExif, BuffersTooShortForAHeaderAre3) {
+TEST_F(FindMrwExif, BuffersTooShortForAHeaderAreNoExif) {
     const bytes whole = mrw().block(ttw_tag, bytes(4)).file();
     for (std::size_t size = 0; size < 16; ++size) {
         SCOPED_TRACE(size);
         global_options.quiet = 1;
-        EXPECT_EQ(find(bytes(whole.begin(), whole.begin() + static_cast<long>(size))).result, 3);
+        EXPECT_EQ(find(bytes(whole.begin(), whole.begin() + static_cast<long>(size))).result,
+                  VX_ERR_NO_EXIF);
     }
-    EXPECT_EQ(find(whole).result, 0);
+    EXPECT_EQ(find(whole).result, VX_OK);
 }
 
 TEST_F(FindMrwExif, EveryPrefixEndsWithoutOverrunning) {

@@ -1,6 +1,7 @@
 // The typical request and the MRW walk with each of their allocations failing
 // in turn: every failure is reported with its code and messages, gives back
 // what it took, and leaves no file behind that the library made.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 
 namespace {
 
+using testing::HasSubstr;
 using vxtest::bytes;
 using vxtest::join;
 
@@ -30,10 +32,6 @@ const bytes mrw_image = join({vxtest::mrw()
                                   .block(vxtest::ttw_tag, vxtest::pattern(60))
                                   .file(),
                               vxtest::pattern(100, 0xC0)});
-
-bool contains(const std::string &text, const std::string &part) {
-    return text.find(part) != std::string::npos;
-}
 
 class RequestAllocationFailures : public vxtest::fresh_settings {
   protected:
@@ -63,17 +61,14 @@ TEST_F(RequestAllocationFailures, JpegToANewFile) {
     const auto runs = sweep_to_file(source);
     ASSERT_EQ(runs.size(), 3u); // the source's handle, the destination's, then success
     EXPECT_EQ(runs[0].result, VX_ERR_OPEN);
-    EXPECT_TRUE(contains(runs[0].err, "open: Can't allocate memory: Type=FH, Line="))
-        << runs[0].err;
-    EXPECT_TRUE(
-        contains(runs[0].err, "Error: Can't allocate MFILE handle\nError: Can't open file " +
-                                  source.path() + ": Cannot allocate memory\n"))
-        << runs[0].err;
+    EXPECT_THAT(runs[0].err, HasSubstr("open: Can't allocate memory: Type=FH, Line="));
+    EXPECT_THAT(runs[0].err,
+                HasSubstr("Error: Can't allocate MFILE handle\nError: Can't open file " +
+                          source.path() + ": Cannot allocate memory\n"));
     EXPECT_EQ(runs[1].result, VX_ERR_OPEN);
-    EXPECT_TRUE(contains(runs[1].err, "create: Can't allocate memory: Type=FH")) << runs[1].err;
-    EXPECT_TRUE(contains(runs[1].err,
-                         "Error: Can't open file " + destination + ": Cannot allocate memory\n"))
-        << runs[1].err;
+    EXPECT_THAT(runs[1].err, HasSubstr("create: Can't allocate memory: Type=FH"));
+    EXPECT_THAT(runs[1].err,
+                HasSubstr("Error: Can't open file " + destination + ": Cannot allocate memory\n"));
     EXPECT_EQ(vxtest::read_file(destination).size(), 2u + 2u + 2u + 6u + 40u);
 }
 
@@ -83,10 +78,10 @@ TEST_F(RequestAllocationFailures, MrwToANewFile) {
     ASSERT_EQ(runs.size(), 4u); // source handle, MRW work buffer, destination handle, success
     EXPECT_EQ(runs[0].result, VX_ERR_OPEN);
     EXPECT_EQ(runs[1].result, VX_ERR_NO_MEMORY);
-    EXPECT_TRUE(contains(runs[1].err, "locate: Can't allocate memory: Type=MR")) << runs[1].err;
-    EXPECT_TRUE(contains(runs[1].err, "Error: Could not allocate memory for Minolta Raw file\n"));
+    EXPECT_THAT(runs[1].err, HasSubstr("locate: Can't allocate memory: Type=MR"));
+    EXPECT_THAT(runs[1].err, HasSubstr("Error: Could not allocate memory for Minolta Raw file\n"));
     EXPECT_EQ(runs[2].result, VX_ERR_OPEN);
-    EXPECT_TRUE(contains(runs[2].err, "create: Can't allocate memory: Type=FH")) << runs[2].err;
+    EXPECT_THAT(runs[2].err, HasSubstr("create: Can't allocate memory: Type=FH"));
     EXPECT_EQ(vxtest::read_file(destination).size(), 2u + 2u + 2u + 6u + 60u);
 }
 
@@ -105,7 +100,7 @@ TEST_F(RequestAllocationFailures, JpegAndMrwToMemory) {
         ASSERT_EQ(runs.size(), mrw ? 4u : 3u);
         EXPECT_EQ(steps.front(), "open");
         EXPECT_EQ(steps[runs.size() - 2], "create");
-        EXPECT_TRUE(contains(runs[runs.size() - 2].err, "Error: Can't allocate MFILE handle\n"));
+        EXPECT_THAT(runs[runs.size() - 2].err, HasSubstr("Error: Can't allocate MFILE handle\n"));
         if (mrw) {
             EXPECT_EQ(runs[1].result, VX_ERR_NO_MEMORY);
         }
@@ -122,9 +117,8 @@ TEST_F(RequestAllocationFailures, MrwWalk) {
     });
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].result, VX_ERR_NO_MEMORY);
-    EXPECT_TRUE(contains(runs[0].err, "Size=2048\nError: Could not allocate memory for Minolta "
-                                      "Raw file\n"))
-        << runs[0].err;
+    EXPECT_THAT(runs[0].err, HasSubstr("Size=2048\nError: Could not allocate memory for Minolta "
+                                       "Raw file\n"));
     EXPECT_EQ(found.exif_offset, 8u + 8u + 24u + 8u);
     EXPECT_EQ(source.position(), 48);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <string>
@@ -76,39 +77,47 @@ TEST_F(RequestIoFailures, DestinationRefusingEveryWriteFailsEveryStepThatWrites)
 
         // A caller that goes on after the failed start marker is stopped by
         // the copy, whatever the size of the block.
-        uint16_t type = 0;
-        MFILE *in = nullptr;
-        ASSERT_EQ(open_image_file(source.c_str(), "rb", &type, &in), VX_OK);
-        block_locations found;
-        ASSERT_EQ(locate_image_blocks(in, type, &found), VX_OK);
+        vxtest::located_image in;
+        const auto opened = vxtest::open_and_locate(source.path(), in);
+        ASSERT_EQ(opened.result, VX_OK) << opened.failed_step;
         MFILE *out = mfopen(full.path().c_str(), "wb");
         ASSERT_NE(out, nullptr);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(exif_copy(in, type, &found, out), c.copy_result);
+        EXPECT_EQ(exif_copy(in.in, in.type, &in.found, out), c.copy_result);
         close_file(out);
-        close_file(in);
         const std::string copy_err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(copy_err.rfind(c.copy_error, 0), 0u) << copy_err;
     }
 }
 
-// Opens and locates `image`, cuts the file to `keep` bytes, then copies.
+// Opens and locates `image`, cuts the file to `keep` bytes, then copies into
+// a new JPEG file. Stops at the first step that fails and says which:
+// "open", "locate", "cut" (with errno), "create" or "copy".
 vxtest::request_outcome copy_after_cutting(const bytes &image, off_t keep, bytes &written) {
     const vxtest::temp_file source(image);
     const vxtest::temp_file destination({});
-    uint16_t type = 0;
-    MFILE *in = nullptr;
-    EXPECT_EQ(open_image_file(source.c_str(), "rb", &type, &in), VX_OK);
-    block_locations found;
-    EXPECT_EQ(locate_image_blocks(in, type, &found), VX_OK);
-    EXPECT_EQ(truncate(source.c_str(), keep), 0);
+    vxtest::located_image in;
+    if (auto opened = vxtest::open_and_locate(source.path(), in); !opened.failed_step.empty())
+        return opened;
+    if (truncate(source.c_str(), keep) != 0) return vxtest::failed("cut", errno);
     MFILE *out = nullptr;
-    EXPECT_EQ(create_output_file(destination.c_str(), IFT_JPEG, &out), VX_OK);
-    const int result = exif_copy(in, type, &found, out);
+    if (const int result = create_output_file(destination.c_str(), IFT_JPEG, &out)) {
+        if (result != VX_ERR_OPEN) close_file(out); // the handle was stored
+        return vxtest::failed("create", result);
+    }
+    const int result = exif_copy(in.in, in.type, &in.found, out);
     close_file(out);
-    close_file(in);
     written = destination.content();
     return result ? vxtest::failed("copy", result) : vxtest::request_outcome{};
+}
+
+// Whether a request got as far as the copy: the steps before it are this
+// test's set-up, and one that failed stops the test.
+testing::AssertionResult reached_the_copy(const vxtest::request_outcome &outcome) {
+    if (outcome.failed_step.empty() || outcome.failed_step == "copy")
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the " << outcome.failed_step << " step failed with " << outcome.result;
 }
 
 // An EXIF block followed by 180 KB of other segments: when the walk reaches
@@ -130,6 +139,7 @@ TEST_F(RequestIoFailures, SourceCutShortAfterTheWalkIsEndOfData) {
         testing::internal::CaptureStderr();
         const auto outcome = copy_after_cutting(far_jpeg, keep, written);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_TRUE(reached_the_copy(outcome));
         EXPECT_EQ(outcome.result, VX_ERR_END_OF_DATA);
         EXPECT_EQ(written, (bytes{0xFF, 0xD8, 0xFF, 0xE1})); // the short pass is never written
     }
@@ -163,6 +173,7 @@ TEST_F(RequestIoFailures, SourceCutShortAfterTheWalkNeverGivesAPartialBlock) {
         testing::internal::CaptureStderr();
         const auto outcome = copy_after_cutting(*c.image, c.keep, written);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_TRUE(reached_the_copy(outcome));
         if (outcome.result == VX_OK) {
             EXPECT_EQ(written, join({c.header, c.block}));
         } else {
