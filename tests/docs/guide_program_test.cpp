@@ -37,15 +37,31 @@ TEST_F(GuideProgram, CopiesTheExifBlockIntoANewFile) {
               std::string(expected.begin(), expected.end()));
 }
 
+// A first APP1 segment that is not EXIF, or holds nothing after the
+// identifier, is refused before the destination is made; a later EXIF segment
+// is never looked at.
 TEST_F(GuideProgram, RefusesAFirstApp1ThatIsNotExif) {
-    bytes xmp;
-    vxtest::append_text(xmp, "http://ns.adobe.com/xap/1.0/");
-    const auto source =
-        put("in.jpg", vxtest::jpeg().app1(xmp).app1(vxtest::exif_payload(30)).sos().bytes);
-    const auto result = run(source, dir.file("out.jpg"));
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("EXIF header string missing"), std::string::npos) << result.err;
-    EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), "");
+    struct refusal {
+        const char *name;
+        std::string payload;
+        const char *message;
+    };
+    const std::vector<refusal> cases = {
+        {"XMP", "http://ns.adobe.com/xap/1.0/", "EXIF header string missing"},
+        {"too short for the identifier", "Exif", "EXIF header string missing"},
+        {"identifier only", std::string("Exif\0\0", 6), "Image file does not contain EXIF data"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bytes first;
+        vxtest::append_text(first, c.payload);
+        const auto source =
+            put("in.jpg", vxtest::jpeg().app1(first).app1(vxtest::exif_payload(30)).sos().bytes);
+        const auto result = run(source, dir.file("out.jpg"));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), "");
+    }
 }
 
 TEST_F(GuideProgram, LeavesAnExistingDestinationAlone) {
