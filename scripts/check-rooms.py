@@ -161,7 +161,7 @@ def include_uses(root, rooms, shared):
             only = allowed[room][other]
             if only is not None and name not in only:
                 print(f"rooms: {where}:{number}: {shown} is a header of {other}; rooms.txt lets "
-                      f"{room} include only {', '.join(sorted(only))} of it")
+                      f"{room} include only {', '.join(only)} of it")
                 bad += 1
                 continue
             used.add((room, other))

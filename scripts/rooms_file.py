@@ -12,7 +12,7 @@ EVERY_ROOM = "every room"
 @dataclasses.dataclass
 class Room:
     name: str
-    # The rooms it may use; a room mapped to a set may be used only through
+    # The rooms it may use; a room mapped to a tuple may be used only through
     # those headers (as #include lines name them), to None without limit.
     uses: dict
     holds: str = ""
@@ -29,7 +29,7 @@ def _parse_uses(text, where):
         name, bracket, rest = word.partition("[")
         if bracket and not rest.endswith("]"):
             raise RoomsError(f"{where}: unclosed [ in {word}")
-        uses[name] = set(filter(None, rest[:-1].split(","))) if bracket else None
+        uses[name] = tuple(filter(None, rest[:-1].split(","))) if bracket else None
     return uses
 
 
