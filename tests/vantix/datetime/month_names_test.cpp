@@ -10,6 +10,7 @@ TEST(MonthNames, NameGivesItsNumberInAnyCase) {
     EXPECT_EQ(month_from_name("DEC"), 12);
     EXPECT_EQ(month_from_name("sEp"), 9);
     EXPECT_EQ(month_from_name("jul"), 7);
+    EXPECT_EQ(month_from_name("AUG"), 8); // 'A', the first letter, folds too
 }
 
 TEST(MonthNames, OnlyWholeNamesMatch) {
