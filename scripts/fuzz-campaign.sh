@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a while, then keeps what it learnt:
 #   scripts/fuzz-campaign.sh TARGET SECONDS [BUILD_DIR]
-# Builds the fuzz targets in BUILD_DIR (default build/fuzz) if needed, runs
+# Configures BUILD_DIR (default build/fuzz) if needed, brings TARGET up to date, runs
 # TARGET with its dictionary fuzz/dict/TARGET.dict and its seeds
 # fuzz/corpus/TARGET/ for SECONDS, then merges the inputs that found new
 # coverage back into fuzz/corpus/TARGET/ (files of at most
@@ -20,12 +20,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${3:-$root/build/fuzz}
 max_seed=${VANTIX_FUZZ_MAX_SEED:-4096}
 
-if [ ! -x "$build/fuzz/$target" ]; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVANTIX_BUILD_FUZZ=ON -DVANTIX_BUILD_TESTS=OFF -DVANTIX_BUILD_BENCH=OFF \
     -DVANTIX_BUILD_EXAMPLES=OFF >/dev/null
-  cmake --build "$build" -j 2 --target "$target"
 fi
+# Always brought up to date: a target built before a change would fuzz old code.
+cmake --build "$build" -j 2 --target "$target" >/dev/null
 program=$build/fuzz/$target
 [ -x "$program" ] || { echo "fuzz-campaign: no target $target in $build/fuzz" >&2; exit 2; }
 
