@@ -1,9 +1,9 @@
 // Positioning a JPEG file past its start marker: seek_to_first_mark.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <vantix/errors.h>
 #include <vantix/fileops.h>
@@ -11,33 +11,26 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/memory_file.hpp"
 
 namespace {
 
-class FirstMark : public testing::Test {
-  protected:
-    void SetUp() override {
-        vxtest::clear_global_options();
-        handle = mfopen_memfile(memory.data(), 10, 6);
-        ASSERT_NE(handle, nullptr);
-    }
-    void TearDown() override { mfclose(handle); }
-    std::array<unsigned char, 10> memory{0xFF, 0xD8, 0xFF, 0xE1, 0, 4};
-    MFILE *handle = nullptr;
-};
+using FirstMark = vxtest::fresh_settings;
+
+// The start-of-image marker and the first segment's marker and length.
+const std::vector<unsigned char> jpeg_start{0xFF, 0xD8, 0xFF, 0xE1, 0, 4};
 
 TEST_F(FirstMark, OfAJpegFileIsAtOffset2) {
-    ASSERT_EQ(mfseek(handle, 5, SEEK_SET), 0);
-    EXPECT_EQ(seek_to_first_mark(handle, IFT_JPEG), VX_OK);
-    EXPECT_EQ(mftell(handle), 2);
+    vxtest::memory_file file(jpeg_start);
+    ASSERT_EQ(mfseek(file, 5, SEEK_SET), 0);
+    EXPECT_EQ(seek_to_first_mark(file, IFT_JPEG), VX_OK);
+    EXPECT_EQ(file.position(), 2);
 }
 
 TEST_F(FirstMark, SeekCanFail) {
-    std::array<unsigned char, 2> tiny{0xFF, 0xD8};
-    MFILE *short_file = mfopen_memfile(tiny.data(), 2, 2);
+    vxtest::memory_file file({0xFF, 0xD8}); // offset 2 is past the end of the buffer
     global_options.quiet = 1;
-    EXPECT_EQ(seek_to_first_mark(short_file, IFT_JPEG), VX_ERR_SEEK);
-    mfclose(short_file);
+    EXPECT_EQ(seek_to_first_mark(file, IFT_JPEG), VX_ERR_SEEK);
 }
 
 using FirstMarkDeathTest = FirstMark;
@@ -48,8 +41,9 @@ void stop_at_first_mark(MFILE *handle, uint16_t type) {
 }
 
 TEST_F(FirstMarkDeathTest, OfAnyOtherTypeStopsWithStatus255) {
+    vxtest::memory_file file(jpeg_start);
     for (const int type : {0, 1, 3, 4, 7, 8, 300}) {
-        EXPECT_EXIT(stop_at_first_mark(handle, static_cast<uint16_t>(type)),
+        EXPECT_EXIT(stop_at_first_mark(file, static_cast<uint16_t>(type)),
                     testing::ExitedWithCode(255),
                     "^Internal Error: Unexpected file type " + std::to_string(type) +
                         " in seek_to_first_mark\n$");
@@ -57,8 +51,9 @@ TEST_F(FirstMarkDeathTest, OfAnyOtherTypeStopsWithStatus255) {
 }
 
 TEST_F(FirstMarkDeathTest, StopsSilentlyUnderQuiet) {
+    vxtest::memory_file file(jpeg_start);
     global_options.quiet = 1;
-    EXPECT_EXIT(stop_at_first_mark(handle, IFT_TIFF), testing::ExitedWithCode(255), "^$");
+    EXPECT_EXIT(stop_at_first_mark(file, IFT_TIFF), testing::ExitedWithCode(255), "^$");
 }
 
 } // namespace
