@@ -143,6 +143,10 @@ void note_regular_file_at_start(MFILE &handle) {
     fp->_offset = 0;
 }
 
+bool may_read_pushed_back_bytes(const std::FILE *fp) {
+    return (fp->_flags & flag_in_backup) != 0;
+}
+
 // The library runs in one thread, and a handle's stream is its own: the
 // stream's lock, which stdio takes for other threads' sake, is not taken.
 // What fseek does for a target inside the held bytes, less its lseek.
@@ -199,6 +203,9 @@ bool stream_buffer_fast_path() {
 void attach_read_window(MFILE &, const char *) {}
 void release_read_window(const MFILE &) {}
 void note_regular_file_at_start(MFILE &) {}
+bool may_read_pushed_back_bytes(const std::FILE *) {
+    return true;
+}
 bool seek_in_buffer(std::FILE *, std::int64_t, int) {
     return false;
 }

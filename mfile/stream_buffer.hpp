@@ -47,6 +47,12 @@ void release_read_window(const MFILE &handle);
 // already (an open for appending only), is left as it is.
 void note_regular_file_at_start(MFILE &handle);
 
+// Whether the stream may be reading bytes pushed back with ungetc that stdio
+// keeps apart from the file's (glibc's backup area), where flushing it would
+// not put its descriptor where the stream stands; true where that can't be
+// told.
+bool may_read_pushed_back_bytes(const std::FILE *fp);
+
 // Moves the stream to `offset` from its start (SEEK_SET) or from its current
 // position (SEEK_CUR) when the target lies in the bytes it holds, or within
 // its buffer's reach of them (then read in with one read); true when done.
