@@ -15,6 +15,7 @@
 #include <vantix/fileops.h>
 
 #include "support/global_state.hpp"
+#include "support/random_text.hpp"
 #include "support/temp_dir.hpp"
 #include "vantix/fileops/kernel_copy.hpp"
 
@@ -22,15 +23,7 @@ namespace {
 
 constexpr uint32_t pass = 262144;
 
-std::string pattern(std::size_t n) {
-    std::string bytes(n, '\0');
-    uint32_t x = 777;
-    for (auto &c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
+using vxtest::random_text;
 
 struct copy_case {
     const char *name;
@@ -70,7 +63,7 @@ enum class end { file, memory };
 class KernelCopy : public vxtest::fresh_settings {
   protected:
     outcome copy(const copy_case &c, end from, end to) {
-        const std::string content = pattern(c.source_size);
+        const std::string content = random_text(c.source_size);
         // Room beyond the data, for a seek past its end.
         std::string source_memory = content + std::string(200000, '\0');
         std::string destination_memory(2 * c.source_size + c.pending + 1, '\0');
@@ -144,7 +137,7 @@ TEST_P(KernelCopyCases, EndsAsThePassesDoForEveryPairOfEnds) {
     EXPECT_EQ(copy(c, end::memory, end::memory), from_memory);
     // And what was written is what the source held, after the pending bytes.
     ASSERT_GE(passes.written.size(), c.pending);
-    const std::string content = pattern(c.source_size);
+    const std::string content = random_text(c.source_size);
     EXPECT_EQ(passes.written,
               std::string(c.pending, 'P') +
                   content.substr(std::min<std::size_t>(c.source_start, content.size()),
@@ -161,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KernelCopyCases, testing::ValuesIn(cases),
 // copy, everything for a copy to the end; both streams are in line with
 // their files afterwards.
 TEST_F(KernelCopy, CopiesWhatThePassesWouldWrite) {
-    const std::string content = pattern(600000);
+    const std::string content = random_text(600000);
     vxtest::write_file(dir.file("in"), content);
     for (const bool to_end : {false, true}) {
         SCOPED_TRACE(to_end ? "to the end" : "a count beyond the end");
@@ -203,7 +196,7 @@ TEST_F(KernelCopy, LeavesToThePassesWhatItMustNotCopy) {
     };
     for (const refusal &r : refusals) {
         SCOPED_TRACE(r.what);
-        vxtest::write_file(dir.file("in"), pattern(600000));
+        vxtest::write_file(dir.file("in"), random_text(600000));
         MFILE *source = mfopen(dir.file("in").c_str(), "rb");
         MFILE *destination = mfopen(dir.file("out").c_str(), r.destination_mode);
         ASSERT_TRUE(source && destination);
@@ -211,7 +204,7 @@ TEST_F(KernelCopy, LeavesToThePassesWhatItMustNotCopy) {
             // Read to the end, then the file grows: stdio reads nothing more.
             std::string all(600001, '\0');
             ASSERT_EQ(mfread(all.data(), 1, all.size(), source), 600000u);
-            vxtest::write_file(dir.file("in"), pattern(600000) + pattern(600000));
+            vxtest::write_file(dir.file("in"), random_text(600000) + random_text(600000));
         }
         if (r.pushed_back) {
             char head[10];
@@ -229,7 +222,7 @@ TEST_F(KernelCopy, LeavesToThePassesWhatItMustNotCopy) {
         EXPECT_EQ(mfclose(destination), 0);
     }
     // Appending put nothing in the way of the passes either.
-    vxtest::write_file(dir.file("in"), pattern(600000));
+    vxtest::write_file(dir.file("in"), random_text(600000));
     MFILE *source = mfopen(dir.file("in").c_str(), "rb");
     MFILE *destination = mfopen(dir.file("out").c_str(), "wb");
     ASSERT_TRUE(source && destination);
@@ -240,7 +233,7 @@ TEST_F(KernelCopy, LeavesToThePassesWhatItMustNotCopy) {
     EXPECT_EQ(copy_file_data(source, destination, 0), VX_OK);
     EXPECT_EQ(mfclose(source), 0);
     EXPECT_EQ(mfclose(destination), 0);
-    EXPECT_EQ(vxtest::read_file(dir.file("out")), "existing" + pattern(600000));
+    EXPECT_EQ(vxtest::read_file(dir.file("out")), "existing" + random_text(600000));
 }
 
 } // namespace
