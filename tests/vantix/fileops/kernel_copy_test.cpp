@@ -17,6 +17,7 @@
 #include "support/global_state.hpp"
 #include "support/random_text.hpp"
 #include "support/temp_dir.hpp"
+#include "mfile/stream_buffer.hpp"
 #include "vantix/fileops/kernel_copy.hpp"
 
 namespace {
@@ -154,6 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, KernelCopyCases, testing::ValuesIn(cases),
 // copy, everything for a copy to the end; both streams are in line with
 // their files afterwards.
 TEST_F(KernelCopy, CopiesWhatThePassesWouldWrite) {
+    // Without the stream layout known, pushed-back bytes can't be ruled out,
+    // and the kernel is left out.
+    if (!vx::mfile::stream_buffer_fast_path()) GTEST_SKIP() << "plain stdio build";
     const std::string content = random_text(600000);
     vxtest::write_file(dir.file("in"), content);
     for (const bool to_end : {false, true}) {
