@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include <vantix/alloc.h>
-
 #include "mfile/backing.hpp"
 #include "mfile/flush.hpp"
 #include "mfile/stream_buffer.hpp"
+#include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
 
 namespace {
@@ -23,7 +22,7 @@ const vx::mfile::backing &backing_of(const MFILE *handle) {
 
 // A cleared handle, or NULL after the allocator's and our own message.
 MFILE *new_handle() {
-    auto *handle = static_cast<MFILE *>(exif_malloc(sizeof(MFILE), handle_tag, __LINE__));
+    auto *handle = static_cast<MFILE *>(vx::exif_malloc(sizeof(MFILE), handle_tag, __LINE__));
     if (!handle) {
         vx::report_error("Error: Can't allocate MFILE handle\n");
         return nullptr;
@@ -36,7 +35,7 @@ MFILE *new_handle() {
 // want to report.
 void release_handle(MFILE *handle) {
     const int saved = errno;
-    exif_mfree(handle, handle_tag);
+    vx::exif_mfree(handle, handle_tag);
     errno = saved;
 }
 

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include <vantix/alloc.h>
-
+#include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
 
 file_list temp_files;
@@ -33,7 +32,7 @@ std::size_t entries_in_use(const file_list &list) {
 } // namespace
 
 extern "C" file_list *file_list_new(int32_t line) {
-    auto *list = static_cast<file_list *>(exif_malloc(sizeof(file_list), list_tag, line));
+    auto *list = static_cast<file_list *>(vx::exif_malloc(sizeof(file_list), list_tag, line));
     if (!list) {
         vx::report_error("Error: Could not allocate memory for created file list\n");
         return nullptr;
@@ -43,7 +42,7 @@ extern "C" file_list *file_list_new(int32_t line) {
 }
 
 extern "C" void file_list_free(file_list *list) {
-    exif_mfree(list, list_tag);
+    vx::exif_mfree(list, list_tag);
 }
 
 extern "C" char *file_list_add(file_list *list, const char *name) {

@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include <vantix/alloc.h>
 #include <vantix/charset.h>
 #include <vantix/mfile.h>
 #include <vantix/settings.h>
 
+#include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
 
 namespace {
@@ -20,13 +20,13 @@ class conversion_buffer {
   public:
     explicit conversion_buffer(uint32_t size) {
         if (global_options.cs_cmd_files == global_options.cs_cmd) return;
-        data_ = static_cast<char *>(exif_malloc(size, conversion_tag, __LINE__));
+        data_ = static_cast<char *>(vx::exif_malloc(size, conversion_tag, __LINE__));
         if (!data_)
             vx::report_warning("Warning: Can't allocate file conversion buffer, no conversion "
                                "will be done.\n");
     }
     ~conversion_buffer() {
-        if (data_) exif_mfree(data_, conversion_tag);
+        if (data_) vx::exif_mfree(data_, conversion_tag);
     }
     conversion_buffer(const conversion_buffer &) = delete;
     conversion_buffer &operator=(const conversion_buffer &) = delete;

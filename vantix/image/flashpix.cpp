@@ -8,11 +8,11 @@
 #include <cstring>
 #include <span>
 
-#include <vantix/errors.h>
 #include <vantix/fileops.h>
 
-#include "vantix/fileops/byte_order.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/diag/errors.hpp"
+#include "vantix/fileops/byte_order.hpp"
 
 namespace {
 
@@ -90,7 +90,7 @@ int is_wave_audio(MFILE *handle, int32_t offset, int32_t length) {
     if (length < riff_wave_header_size) return 0;
     if (mfseek(handle, offset, SEEK_SET) != 0) {
         vx::report_error("Error: Can't seek to audio file offset: %s\n",
-                         exif_strerror(VX_ERR_SEEK));
+                         vx::exif_strerror(VX_ERR_SEEK));
         return 0;
     }
     std::array<unsigned char, riff_wave_header_size> header{};

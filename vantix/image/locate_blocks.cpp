@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include <vantix/alloc.h>
 #include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/image_types.h>
 
+#include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/fileops/jpeg_segments.hpp"
 
@@ -99,12 +99,13 @@ int walk_jpeg_markers(MFILE *handle, block_locations &found) {
 
 // Releases the MRW work buffer on every way out.
 struct mrw_work_buffer {
-    unsigned char *bytes = static_cast<unsigned char *>(exif_malloc(mrw_work_size, "MR", __LINE__));
+    unsigned char *bytes =
+        static_cast<unsigned char *>(vx::exif_malloc(mrw_work_size, "MR", __LINE__));
     mrw_work_buffer() = default;
     mrw_work_buffer(const mrw_work_buffer &) = delete;
     mrw_work_buffer &operator=(const mrw_work_buffer &) = delete;
     ~mrw_work_buffer() {
-        if (bytes != nullptr) exif_mfree(bytes, "MR");
+        if (bytes != nullptr) vx::exif_mfree(bytes, "MR");
     }
 };
 
