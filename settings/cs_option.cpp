@@ -1,5 +1,5 @@
 // The character-set option: a CMD=...,EXIF=...,IPTC=... list applied to the settings.
-#include <vantix/settings.h>
+#include "settings/settings.hpp"
 
 #include <array>
 #include <cstring>
@@ -62,7 +62,7 @@ bool apply_item(const char *type, const char *name, type_marks &marks) {
 
 } // namespace
 
-extern "C" int cs_parse_option(char *text) {
+int vx::cs_parse_option(char *text) {
     char *position = text;
     char *const end = text + std::strlen(text);
     type_marks marks{};

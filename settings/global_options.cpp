@@ -1,16 +1,19 @@
 // The settings record and its start-up initialisation from the environment.
-#include <vantix/settings.h>
+#include "settings/settings.hpp"
 
 #include <cstdlib>
 
 #include <vantix/charset.h>
 
 #include "vantix/diag/diag.hpp"
+#include "vantix/diag/entry.hpp"
 
 extern "C" {
-global_options_t global_options;
-const char vantix_revision[] = "$Revision: 1.143 $";
+VX_EXPORTED global_options_t global_options;
 }
+// A constant is exported in this form: in the block above, its definition would read as one of
+// internal linkage, and the compiler would drop its visibility.
+extern "C" VX_EXPORTED const char vantix_revision[] = "$Revision: 1.143 $";
 
 namespace {
 
@@ -34,7 +37,7 @@ void register_metadata_charset(const char *variable, int32_t *index) {
 
 } // namespace
 
-extern "C" void init_global_options(uint8_t debug) {
+void vx::init_global_options(uint8_t debug) {
     global_options_t &options = global_options;
     options.quiet = 0;
     options.no_warnings = 0;
