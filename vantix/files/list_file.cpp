@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include <vantix/charset.h>
 #include <vantix/mfile.h>
 #include <vantix/settings.h>
 
+#include "charset/charset.hpp"
 #include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
 
@@ -82,6 +82,6 @@ extern "C" uint32_t read_list_file(const char *path, char *buffer, uint32_t size
     uint32_t bytes_read = 0;
     if (!read_list(path, target, size, bytes_read)) return 0;
     // The terminator goes through the conversion too.
-    if (conversion.get()) cs_cmd_to_files(target, bytes_read + 1, buffer, size);
+    if (conversion.get()) vx::cs_cmd_to_files(target, bytes_read + 1, buffer, size);
     return bytes_read;
 }
