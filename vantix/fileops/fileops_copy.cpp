@@ -8,6 +8,7 @@
 
 #include <vantix/errors.h>
 
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/fileops/stream_flush.hpp"
 
@@ -27,19 +28,19 @@ extern "C" int copy_file_data(MFILE *source, MFILE *destination, uint32_t count)
     while (remaining > 0) {
         const uint32_t wanted = std::min(remaining, chunk_size);
         // Read errors on the source are not told apart from its end.
-        const auto got = static_cast<uint32_t>(mfread(chunk.data(), 1, wanted, source));
+        const auto got = static_cast<uint32_t>(vx::mfread(chunk.data(), 1, wanted, source));
         if (got < wanted) {
             if (!to_end) return VX_ERR_END_OF_DATA; // this pass is not written
             // The end of the source ends a copy to the end; a read error must
             // not pass for it, or the copy would be cut short as a success.
-            if (mferror(source)) {
+            if (vx::mferror(source)) {
                 vx::report_error("Error: Can't read file: %s\n", std::strerror(errno));
                 return VX_ERR_READ;
             }
             remaining = got; // the last pass, even when empty
         }
-        const auto written = static_cast<uint32_t>(mfwrite(chunk.data(), 1, got, destination));
-        if (written == 0 && mferror(destination)) {
+        const auto written = static_cast<uint32_t>(vx::mfwrite(chunk.data(), 1, got, destination));
+        if (written == 0 && vx::mferror(destination)) {
             vx::report_error("Error: Can't write to file: %s\n", std::strerror(errno));
             return VX_ERR_WRITE;
         }

@@ -6,15 +6,16 @@
 
 #include <vantix/errors.h>
 
-#include "vantix/fileops/byte_order.hpp"
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/byte_order.hpp"
 
 namespace {
 
 template <typename T>
 int read_value(MFILE *handle, T *value, uint8_t byte_order_mm) {
     std::array<unsigned char, sizeof(T)> bytes{};
-    if (mfread(bytes.data(), 1, bytes.size(), handle) < bytes.size()) return VX_ERR_END_OF_DATA;
+    if (vx::mfread(bytes.data(), 1, bytes.size(), handle) < bytes.size()) return VX_ERR_END_OF_DATA;
     *value = static_cast<T>(vx::load<sizeof(T)>(bytes, byte_order_mm != 0));
     return VX_OK;
 }
@@ -23,7 +24,7 @@ int read_value(MFILE *handle, T *value, uint8_t byte_order_mm) {
 template <typename T>
 int write_value(MFILE *handle, T value, uint8_t byte_order_mm, const char *truncated) {
     const auto bytes = vx::store(value, byte_order_mm != 0);
-    if (mfwrite(bytes.data(), 1, bytes.size(), handle) < bytes.size()) {
+    if (vx::mfwrite(bytes.data(), 1, bytes.size(), handle) < bytes.size()) {
         vx::report_error("%s", truncated);
         return VX_ERR_WRITE;
     }

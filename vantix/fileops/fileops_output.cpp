@@ -7,12 +7,13 @@
 #include <vantix/errors.h>
 #include <vantix/image_types.h>
 
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/fileops/jpeg_segments.hpp"
 #include "vantix/fileops/stream_flush.hpp"
 
 extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out) {
-    MFILE *handle = mfopen(path, "wb+");
+    MFILE *handle = vx::mfopen(path, "wb+");
     if (!handle) {
         vx::report_error("Error: Can't open file %s: %s\n", path, std::strerror(errno));
         return VX_ERR_OPEN;
@@ -25,5 +26,6 @@ extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **
 }
 
 extern "C" void close_file(MFILE *handle) {
-    if (mfclose(handle) != 0) vx::report_error("Error closing file: %s\n", std::strerror(errno));
+    if (vx::mfclose(handle) != 0)
+        vx::report_error("Error closing file: %s\n", std::strerror(errno));
 }

@@ -9,6 +9,7 @@
 #include <vantix/errors.h>
 #include <vantix/image_types.h>
 
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
 
 namespace {
@@ -18,11 +19,11 @@ constexpr int32_t after_start_marker = 2; // the 2-byte start-of-image marker
 } // namespace
 
 extern "C" int file_seek(MFILE *handle, int32_t offset) {
-    return mfseek(handle, offset, SEEK_SET) == 0 ? VX_OK : VX_ERR_SEEK;
+    return vx::mfseek(handle, offset, SEEK_SET) == 0 ? VX_OK : VX_ERR_SEEK;
 }
 
 extern "C" int32_t get_file_offset(MFILE *handle) {
-    const int32_t offset = mftell(handle);
+    const int32_t offset = vx::mftell(handle);
     if (offset < 0)
         vx::report_error("Can't determine current file offset: %s\n", std::strerror(errno));
     return offset;

@@ -6,6 +6,8 @@
 #include <vantix/errors.h>
 #include <vantix/fileops.h>
 
+#include "mfile/mfile.hpp"
+
 namespace vx::jpeg {
 
 bool read_marker(MFILE *handle, std::uint16_t &marker, std::uint32_t &size) {
@@ -16,7 +18,7 @@ bool read_marker(MFILE *handle, std::uint16_t &marker, std::uint32_t &size) {
         // The first FF was fill: take bytes until the marker's code byte.
         unsigned char code = fill_byte;
         while (code == fill_byte) {
-            if (mfread(&code, 1, 1, handle) != 1) return false;
+            if (vx::mfread(&code, 1, 1, handle) != 1) return false;
             ++taken;
         }
         value = static_cast<std::uint16_t>(0xFF00 | code);
@@ -31,7 +33,7 @@ bool read_segment_length(MFILE *handle, std::uint16_t &length) {
 }
 
 bool skip_segment_rest(MFILE *handle, std::uint16_t length) {
-    return mfseek(handle, static_cast<std::int32_t>(length) - 2, SEEK_CUR) == 0;
+    return vx::mfseek(handle, static_cast<std::int32_t>(length) - 2, SEEK_CUR) == 0;
 }
 
 } // namespace vx::jpeg

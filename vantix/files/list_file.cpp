@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include <vantix/mfile.h>
 #include <vantix/settings.h>
 
 #include "charset/charset.hpp"
+#include "mfile/mfile.hpp"
 #include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
 
@@ -42,9 +42,9 @@ class conversion_buffer {
 class list_handle {
   public:
     explicit list_handle(const char *path)
-        : handle_(path[0] == '-' ? mfopen_stdin() : mfopen(path, "r")) {}
+        : handle_(path[0] == '-' ? vx::mfopen_stdin() : vx::mfopen(path, "r")) {}
     ~list_handle() {
-        if (handle_) mfclose(handle_);
+        if (handle_) vx::mfclose(handle_);
     }
     list_handle(const list_handle &) = delete;
     list_handle &operator=(const list_handle &) = delete;
@@ -67,7 +67,7 @@ bool read_list(const char *path, char *target, uint32_t size, uint32_t &bytes_re
                              std::strerror(errno));
         return false;
     }
-    bytes_read = static_cast<uint32_t>(mfread(target, 1, size - 1, list.get()));
+    bytes_read = static_cast<uint32_t>(vx::mfread(target, 1, size - 1, list.get()));
     target[bytes_read] = '\0';
     return true;
 }

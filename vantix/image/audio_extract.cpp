@@ -10,6 +10,7 @@
 
 #include <vantix/errors.h>
 
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/fileops/jpeg_segments.hpp"
 
@@ -39,7 +40,7 @@ int copy_matching_chunk(MFILE *source, MFILE *destination, std::uint32_t stream,
 extern "C" {
 
 int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int32_t start_offset) {
-    if (mfseek(source, start_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
+    if (vx::mfseek(source, start_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
     std::int64_t marker_at = start_offset;
     for (;;) {
         std::uint16_t marker = 0, length = 0;
@@ -57,7 +58,7 @@ int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int
             if (result != 0) return result;
         }
         if (next > std::numeric_limits<std::int32_t>::max()) return VX_ERR_SEEK;
-        if (mfseek(source, static_cast<std::int32_t>(next), SEEK_SET) != 0) return VX_ERR_SEEK;
+        if (vx::mfseek(source, static_cast<std::int32_t>(next), SEEK_SET) != 0) return VX_ERR_SEEK;
         marker_at = next;
     }
 }

@@ -9,6 +9,7 @@
 #include <vantix/fileops.h>
 #include <vantix/image_types.h>
 
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/fileops/jpeg_segments.hpp"
 
@@ -69,8 +70,8 @@ int exif_copy(MFILE *source, uint16_t source_type, const block_locations *locati
 
 int copy_region(MFILE *source, int32_t source_offset, MFILE *destination,
                 int32_t destination_offset, uint32_t count) {
-    if (source_offset >= 0 && mfseek(source, source_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
-    if (destination_offset >= 0 && mfseek(destination, destination_offset, SEEK_SET) != 0)
+    if (source_offset >= 0 && vx::mfseek(source, source_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
+    if (destination_offset >= 0 && vx::mfseek(destination, destination_offset, SEEK_SET) != 0)
         return VX_ERR_SEEK;
     return copy_file_data(source, destination, count);
 }

@@ -10,6 +10,7 @@
 
 #include <vantix/fileops.h>
 
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/diag/errors.hpp"
 #include "vantix/fileops/byte_order.hpp"
@@ -52,7 +53,7 @@ int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *dat
     if (segment_length <= 12) return -1;
 
     std::array<unsigned char, fpxr_header_size> header{};
-    if (mfread(header.data(), 1, header.size(), handle) != header.size()) return -1;
+    if (vx::mfread(header.data(), 1, header.size(), handle) != header.size()) return -1;
     constexpr unsigned char identifier[] = {'F', 'P', 'X', 'R', 0};
     if (std::memcmp(header.data(), identifier, sizeof identifier) != 0 || header[5] != 0) {
         return -1;
@@ -88,13 +89,13 @@ int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *dat
 
 int is_wave_audio(MFILE *handle, int32_t offset, int32_t length) {
     if (length < riff_wave_header_size) return 0;
-    if (mfseek(handle, offset, SEEK_SET) != 0) {
+    if (vx::mfseek(handle, offset, SEEK_SET) != 0) {
         vx::report_error("Error: Can't seek to audio file offset: %s\n",
                          vx::exif_strerror(VX_ERR_SEEK));
         return 0;
     }
     std::array<unsigned char, riff_wave_header_size> header{};
-    if (mfread(header.data(), 1, header.size(), handle) != header.size()) return 0;
+    if (vx::mfread(header.data(), 1, header.size(), handle) != header.size()) return 0;
     return std::memcmp(&header[0], "RIFF", 4) == 0 && std::memcmp(&header[8], "WAVE", 4) == 0;
 }
 

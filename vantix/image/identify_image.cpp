@@ -15,8 +15,9 @@
 #include <vantix/fileops.h>
 #include <vantix/settings.h>
 
-#include "vantix/image/buffer_position.hpp"
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/image/buffer_position.hpp"
 
 namespace {
 
@@ -59,7 +60,7 @@ uint16_t identify_image_type(buffer_reader *reader) {
 int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **handle) {
     *type = IFT_UNKNOWN;
     if (names_a_fifo(path)) return VX_ERR_NOT_IMAGE; // as if opened and refused by the seek
-    MFILE *file = mfopen(path, mode);
+    MFILE *file = vx::mfopen(path, mode);
     if (file == nullptr) {
         vx::report_error("Error: Can't open file %s: %s\n", path, std::strerror(errno));
         return VX_ERR_OPEN;
@@ -84,7 +85,7 @@ int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **
 
     *type = found;
     *handle = file;
-    return mfseek(file, 0, SEEK_SET) != 0 ? VX_ERR_SEEK : VX_OK;
+    return vx::mfseek(file, 0, SEEK_SET) != 0 ? VX_ERR_SEEK : VX_OK;
 }
 
 } // extern "C"

@@ -12,6 +12,7 @@
 #include <vantix/fileops.h>
 #include <vantix/image_types.h>
 
+#include "mfile/mfile.hpp"
 #include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/fileops/jpeg_segments.hpp"
@@ -51,7 +52,7 @@ bool examine_app2(MFILE *handle, std::int32_t field, std::uint16_t length, block
             found.fpxr_length += std::uint32_t{length} + 2;
         }
     }
-    return mfseek(handle, field + 2, SEEK_SET) == 0;
+    return vx::mfseek(handle, field + 2, SEEK_SET) == 0;
 }
 
 // The offset of the length field just read: 2 bytes back. Negative when the
@@ -62,7 +63,7 @@ std::int32_t length_field_offset(MFILE *handle) {
 }
 
 int walk_jpeg_markers(MFILE *handle, block_locations &found) {
-    if (mfseek(handle, 2, SEEK_SET) != 0) return VX_ERR_SEEK;
+    if (vx::mfseek(handle, 2, SEEK_SET) != 0) return VX_ERR_SEEK;
     std::uint16_t marker = 0;
     std::uint32_t marker_size = 0;
     bool marker_short = !read_marker(handle, marker, marker_size);
@@ -115,7 +116,7 @@ int read_mrw_header(MFILE *handle, block_locations &found) {
         vx::report_error("Error: Could not allocate memory for Minolta Raw file\n");
         return VX_ERR_NO_MEMORY;
     }
-    const std::size_t got = mfread(work.bytes, 1, mrw_work_size, handle);
+    const std::size_t got = vx::mfread(work.bytes, 1, mrw_work_size, handle);
     if (got == 0) {
         vx::report_error("Can't read Minolta RAW file: %s\n", std::strerror(errno));
         return VX_ERR_READ;
@@ -127,7 +128,8 @@ int read_mrw_header(MFILE *handle, block_locations &found) {
     if (find_mrw_exif(&reader, &offset, &length) != 0) return VX_ERR_NO_EXIF;
     found.exif_offset = offset;
     found.exif_length = length;
-    return mfseek(handle, static_cast<std::int32_t>(offset), SEEK_SET) != 0 ? VX_ERR_SEEK : VX_OK;
+    return vx::mfseek(handle, static_cast<std::int32_t>(offset), SEEK_SET) != 0 ? VX_ERR_SEEK
+                                                                                : VX_OK;
 }
 
 } // namespace

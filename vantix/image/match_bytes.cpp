@@ -9,6 +9,7 @@
 
 #include <vantix/fileops.h>
 
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
 
 namespace {
@@ -28,7 +29,7 @@ int match_bytes_here(MFILE *handle, const void *bytes, uint32_t n) {
     [[maybe_unused]] const int read = read_at_offset(handle, n, here, found.data(), &got);
     // Putting the position back is the caller's convenience; its failure
     // changes no result.
-    mfseek(handle, here, SEEK_SET);
+    vx::mfseek(handle, here, SEEK_SET);
     return got == n && (n == 0 || std::memcmp(found.data(), bytes, n) == 0);
 }
 
