@@ -1,5 +1,5 @@
 // Copying bytes from one handle to another in passes of 256 KiB.
-#include <vantix/fileops.h>
+#include "vantix/fileops/fileops.hpp"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,7 @@ constexpr uint32_t open_ended_limit = 2147483647;
 
 } // namespace
 
-extern "C" int copy_file_data(MFILE *source, MFILE *destination, uint32_t count) {
+int vx::copy_file_data(MFILE *source, MFILE *destination, uint32_t count) {
     const bool to_end = count == 0;
     uint32_t remaining = to_end ? open_ended_limit : count;
     std::array<unsigned char, chunk_size> chunk; // per call; not cleared, only filled by reads

@@ -1,6 +1,6 @@
 // Checked 16- and 32-bit transfers in either byte order ("MM": most
 // significant byte first; "II": least significant first).
-#include <vantix/fileops.h>
+#include "vantix/fileops/fileops.hpp"
 
 #include <array>
 
@@ -34,40 +34,40 @@ int write_value(MFILE *handle, T value, uint8_t byte_order_mm, const char *trunc
 // The _at forms report every failure, short transfers included, as a
 // failed seek.
 int at_offset(MFILE *handle, int32_t offset, auto &&transfer) {
-    if (file_seek(handle, offset) != VX_OK) return VX_ERR_SEEK;
+    if (vx::file_seek(handle, offset) != VX_OK) return VX_ERR_SEEK;
     return transfer() == VX_OK ? VX_OK : VX_ERR_SEEK;
 }
 
 } // namespace
 
-extern "C" int read_u16(MFILE *handle, uint16_t *value, uint8_t byte_order_mm) {
+int vx::read_u16(MFILE *handle, uint16_t *value, uint8_t byte_order_mm) {
     return read_value(handle, value, byte_order_mm);
 }
 
-extern "C" int read_u32(MFILE *handle, uint32_t *value, uint8_t byte_order_mm) {
+int vx::read_u32(MFILE *handle, uint32_t *value, uint8_t byte_order_mm) {
     return read_value(handle, value, byte_order_mm);
 }
 
-extern "C" int write_u16(MFILE *handle, uint16_t value, uint8_t byte_order_mm) {
+int vx::write_u16(MFILE *handle, uint16_t value, uint8_t byte_order_mm) {
     return write_value(handle, value, byte_order_mm, "Error: Data truncated in file write\n");
 }
 
-extern "C" int write_u32(MFILE *handle, uint32_t value, uint8_t byte_order_mm) {
+int vx::write_u32(MFILE *handle, uint32_t value, uint8_t byte_order_mm) {
     return write_value(handle, value, byte_order_mm, "Error: Data truncated if file write\n");
 }
 
-extern "C" int read_u16_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint16_t *value) {
-    return at_offset(handle, offset, [&] { return read_u16(handle, value, byte_order_mm); });
+int vx::read_u16_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint16_t *value) {
+    return at_offset(handle, offset, [&] { return vx::read_u16(handle, value, byte_order_mm); });
 }
 
-extern "C" int write_u16_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint16_t value) {
-    return at_offset(handle, offset, [&] { return write_u16(handle, value, byte_order_mm); });
+int vx::write_u16_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint16_t value) {
+    return at_offset(handle, offset, [&] { return vx::write_u16(handle, value, byte_order_mm); });
 }
 
-extern "C" int read_u32_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint32_t *value) {
-    return at_offset(handle, offset, [&] { return read_u32(handle, value, byte_order_mm); });
+int vx::read_u32_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint32_t *value) {
+    return at_offset(handle, offset, [&] { return vx::read_u32(handle, value, byte_order_mm); });
 }
 
-extern "C" int write_u32_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint32_t value) {
-    return at_offset(handle, offset, [&] { return write_u32(handle, value, byte_order_mm); });
+int vx::write_u32_at(MFILE *handle, int32_t offset, uint8_t byte_order_mm, uint32_t value) {
+    return at_offset(handle, offset, [&] { return vx::write_u32(handle, value, byte_order_mm); });
 }

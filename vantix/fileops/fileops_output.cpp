@@ -1,5 +1,5 @@
 // Creating an output file and closing a file with a report.
-#include <vantix/fileops.h>
+#include "vantix/fileops/fileops.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include "vantix/fileops/jpeg_segments.hpp"
 #include "vantix/fileops/stream_flush.hpp"
 
-extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out) {
+int vx::create_output_file(const char *path, uint16_t file_type, MFILE **handle_out) {
     MFILE *handle = vx::mfopen(path, "wb+");
     if (!handle) {
         vx::report_error("Error: Can't open file %s: %s\n", path, std::strerror(errno));
@@ -20,12 +20,13 @@ extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **
     }
     *handle_out = handle;
     if (file_type != IFT_JPEG) return VX_OK;
-    if (const int result = write_u16(handle, vx::jpeg::marker_soi, VX_BYTE_ORDER_MM)) return result;
+    if (const int result = vx::write_u16(handle, vx::jpeg::marker_soi, VX_BYTE_ORDER_MM))
+        return result;
     // A destination that takes nothing is told now, not at the close.
     return vx::flush_written(handle) ? VX_OK : VX_ERR_WRITE;
 }
 
-extern "C" void close_file(MFILE *handle) {
+void vx::close_file(MFILE *handle) {
     if (vx::mfclose(handle) != 0)
         vx::report_error("Error closing file: %s\n", std::strerror(errno));
 }

@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include <vantix/errors.h>
-#include <vantix/fileops.h>
 #include <vantix/image_types.h>
 
 #include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/fileops.hpp"
 #include "vantix/fileops/jpeg_segments.hpp"
 
 namespace {
@@ -30,14 +30,14 @@ int copy_mrw_exif(MFILE *source, const block_locations &locations, MFILE *destin
         return VX_ERR_EXIF_TOO_LONG;
     }
     if (const int result =
-            write_u16(destination, static_cast<std::uint16_t>(length_value), VX_BYTE_ORDER_MM))
+            vx::write_u16(destination, static_cast<std::uint16_t>(length_value), VX_BYTE_ORDER_MM))
         return result;
     // An offset that can't be told fails the positioned write's seek: code 10.
-    const std::int32_t here = get_file_offset(destination);
-    if (const int result = write_at_offset(destination, "Destination File", exif_identifier,
-                                           sizeof exif_identifier, here))
+    const std::int32_t here = vx::get_file_offset(destination);
+    if (const int result = vx::write_at_offset(destination, "Destination File", exif_identifier,
+                                               sizeof exif_identifier, here))
         return result;
-    return copy_file_data(source, destination, locations.exif_length);
+    return vx::copy_file_data(source, destination, locations.exif_length);
 }
 
 } // namespace
@@ -52,7 +52,7 @@ int exif_copy(MFILE *source, uint16_t source_type, const block_locations *locati
     const bool known_type = source_type == IFT_JPEG || source_type == IFT_MRW;
     if (known_type && locations->exif_length == 0) return VX_ERR_NO_EXIF;
 
-    if (const int result = write_u16(destination, vx::jpeg::marker_app1, VX_BYTE_ORDER_MM))
+    if (const int result = vx::write_u16(destination, vx::jpeg::marker_app1, VX_BYTE_ORDER_MM))
         return result;
     switch (source_type) {
     case IFT_JPEG:
@@ -73,12 +73,12 @@ int copy_region(MFILE *source, int32_t source_offset, MFILE *destination,
     if (source_offset >= 0 && vx::mfseek(source, source_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
     if (destination_offset >= 0 && vx::mfseek(destination, destination_offset, SEEK_SET) != 0)
         return VX_ERR_SEEK;
-    return copy_file_data(source, destination, count);
+    return vx::copy_file_data(source, destination, count);
 }
 
 int write_marker_and_copy(MFILE *source, MFILE *destination, uint16_t marker, int32_t source_offset,
                           uint32_t count) {
-    if (const int result = write_u16(destination, marker, VX_BYTE_ORDER_MM)) return result;
+    if (const int result = vx::write_u16(destination, marker, VX_BYTE_ORDER_MM)) return result;
     return copy_region(source, source_offset, destination, -1, count);
 }
 

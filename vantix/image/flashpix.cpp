@@ -8,12 +8,11 @@
 #include <cstring>
 #include <span>
 
-#include <vantix/fileops.h>
-
 #include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/diag/errors.hpp"
 #include "vantix/fileops/byte_order.hpp"
+#include "vantix/fileops/fileops.hpp"
 
 namespace {
 
@@ -64,7 +63,7 @@ int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *dat
     const std::uint32_t chunk = vx::load_be<4>(fields.subspan(9));
     *chunk_offset = chunk;
 
-    const std::int32_t data = get_file_offset(handle);
+    const std::int32_t data = vx::get_file_offset(handle);
     if (data < 0) return index;
 
     // Only the chunk at stream offset 0 (or, read as a signed number, below
@@ -76,7 +75,7 @@ int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *dat
     }
     std::array<unsigned char, property_set_header_size> property_set{};
     std::uint32_t got = 0;
-    if (read_at_offset(handle, property_set.size(), data, property_set.data(), &got) != 0 ||
+    if (vx::read_at_offset(handle, property_set.size(), data, property_set.data(), &got) != 0 ||
         got != property_set.size()) {
         return index;
     }

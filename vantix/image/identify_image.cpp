@@ -12,11 +12,11 @@
 #include <sys/stat.h>
 
 #include <vantix/errors.h>
-#include <vantix/fileops.h>
 #include <vantix/settings.h>
 
 #include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/fileops.hpp"
 #include "vantix/image/buffer_position.hpp"
 
 namespace {
@@ -68,9 +68,9 @@ int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **
 
     std::array<unsigned char, identification_bytes> head{};
     std::uint32_t bytes_read = 0;
-    if (read_at_offset(file, identification_bytes, 0, head.data(), &bytes_read) != 0 ||
+    if (vx::read_at_offset(file, identification_bytes, 0, head.data(), &bytes_read) != 0 ||
         bytes_read != identification_bytes) {
-        close_file(file); // not handed out
+        vx::close_file(file); // not handed out
         return VX_ERR_NOT_IMAGE;
     }
 
@@ -79,7 +79,7 @@ int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **
     reader.byte_order_mm = VX_BYTE_ORDER_MM;
     const std::uint16_t found = identify_image_type(&reader);
     if (found == IFT_UNKNOWN) {
-        close_file(file); // not handed out
+        vx::close_file(file); // not handed out
         return VX_ERR_NOT_IMAGE;
     }
 

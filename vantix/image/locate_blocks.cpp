@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include <vantix/errors.h>
-#include <vantix/fileops.h>
 #include <vantix/image_types.h>
 
 #include "mfile/mfile.hpp"
 #include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/fileops.hpp"
 #include "vantix/fileops/jpeg_segments.hpp"
 
 namespace {
@@ -58,7 +58,7 @@ bool examine_app2(MFILE *handle, std::int32_t field, std::uint16_t length, block
 // The offset of the length field just read: 2 bytes back. Negative when the
 // offset can't be told (get_file_offset has said so).
 std::int32_t length_field_offset(MFILE *handle) {
-    const std::int32_t here = get_file_offset(handle);
+    const std::int32_t here = vx::get_file_offset(handle);
     return here < 0 ? here : here - 2;
 }
 
