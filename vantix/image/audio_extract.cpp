@@ -1,6 +1,6 @@
 // Copying the later chunks of a WAVE stream stored in FlashPix extension
 // segments of a JPEG file.
-#include <vantix/image_blocks.h>
+#include "vantix/image/image_blocks.hpp"
 
 #include <cerrno>
 #include <cstdint>
@@ -24,11 +24,11 @@ int copy_matching_chunk(MFILE *source, MFILE *destination, std::uint32_t stream,
                         std::uint16_t length) {
     std::uint32_t data_offset = 0, chunk_offset = 0, data_length = 0;
     const std::int32_t index =
-        parse_fpxr_segment(source, length, &data_offset, &chunk_offset, &data_length);
+        vx::parse_fpxr_segment(source, length, &data_offset, &chunk_offset, &data_length);
     if (index < 0 || static_cast<std::uint32_t>(index) != stream) return 0;
     if (static_cast<std::int32_t>(chunk_offset) <= 0 || data_length == 0) return 0;
-    const int result =
-        copy_region(source, static_cast<std::int32_t>(data_offset), destination, -1, data_length);
+    const int result = vx::copy_region(source, static_cast<std::int32_t>(data_offset), destination,
+                                       -1, data_length);
     if (result != 0) {
         vx::report_error("Error: Can't copy audio stream to file: %s\n", std::strerror(errno));
     }
@@ -37,9 +37,8 @@ int copy_matching_chunk(MFILE *source, MFILE *destination, std::uint32_t stream,
 
 } // namespace
 
-extern "C" {
-
-int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int32_t start_offset) {
+int vx::extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream,
+                             int32_t start_offset) {
     if (vx::mfseek(source, start_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
     std::int64_t marker_at = start_offset;
     for (;;) {
@@ -62,5 +61,3 @@ int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int
         marker_at = next;
     }
 }
-
-} // extern "C"

@@ -1,6 +1,6 @@
 // Writing the EXIF block of a JPEG or MRW source as an APP1 segment, and the
 // copy operations that move a stretch of one file into another.
-#include <vantix/image_blocks.h>
+#include "vantix/image/image_blocks.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -42,10 +42,8 @@ int copy_mrw_exif(MFILE *source, const block_locations &locations, MFILE *destin
 
 } // namespace
 
-extern "C" {
-
-int exif_copy(MFILE *source, uint16_t source_type, const block_locations *locations,
-              MFILE *destination) {
+int vx::exif_copy(MFILE *source, uint16_t source_type, const block_locations *locations,
+                  MFILE *destination) {
     // The copy operations read a count of 0 as "to the end of the source";
     // a source without an EXIF block must not turn into a copy of the rest of
     // the file.
@@ -58,8 +56,8 @@ int exif_copy(MFILE *source, uint16_t source_type, const block_locations *locati
     case IFT_JPEG:
         // An offset no seek can reach must not read as "from where it is".
         if (locations->exif_offset > INT32_MAX) return VX_ERR_SEEK;
-        return copy_region(source, static_cast<std::int32_t>(locations->exif_offset), destination,
-                           -1, locations->exif_length);
+        return vx::copy_region(source, static_cast<std::int32_t>(locations->exif_offset),
+                               destination, -1, locations->exif_length);
     case IFT_MRW:
         return copy_mrw_exif(source, *locations, destination);
     default:
@@ -68,18 +66,16 @@ int exif_copy(MFILE *source, uint16_t source_type, const block_locations *locati
     }
 }
 
-int copy_region(MFILE *source, int32_t source_offset, MFILE *destination,
-                int32_t destination_offset, uint32_t count) {
+int vx::copy_region(MFILE *source, int32_t source_offset, MFILE *destination,
+                    int32_t destination_offset, uint32_t count) {
     if (source_offset >= 0 && vx::mfseek(source, source_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
     if (destination_offset >= 0 && vx::mfseek(destination, destination_offset, SEEK_SET) != 0)
         return VX_ERR_SEEK;
     return vx::copy_file_data(source, destination, count);
 }
 
-int write_marker_and_copy(MFILE *source, MFILE *destination, uint16_t marker, int32_t source_offset,
-                          uint32_t count) {
+int vx::write_marker_and_copy(MFILE *source, MFILE *destination, uint16_t marker,
+                              int32_t source_offset, uint32_t count) {
     if (const int result = vx::write_u16(destination, marker, VX_BYTE_ORDER_MM)) return result;
-    return copy_region(source, source_offset, destination, -1, count);
+    return vx::copy_region(source, source_offset, destination, -1, count);
 }
-
-} // extern "C"

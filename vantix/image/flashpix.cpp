@@ -1,6 +1,6 @@
 // Reading FlashPix extension segments (APP2 "FPXR"): the segment header, the
 // property set header of a stream's first chunk, and the RIFF WAVE test.
-#include <vantix/image_blocks.h>
+#include "vantix/image/image_blocks.hpp"
 
 #include <array>
 #include <cstdint>
@@ -42,10 +42,8 @@ std::uint32_t data_after(std::uint32_t segment_length, std::uint32_t before) {
 
 } // namespace
 
-extern "C" {
-
-int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *data_offset,
-                           uint32_t *chunk_offset, uint32_t *data_length) {
+int32_t vx::parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *data_offset,
+                               uint32_t *chunk_offset, uint32_t *data_length) {
     *data_offset = 0;
     *chunk_offset = 0;
     *data_length = 0;
@@ -86,7 +84,7 @@ int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *dat
     return index;
 }
 
-int is_wave_audio(MFILE *handle, int32_t offset, int32_t length) {
+int vx::is_wave_audio(MFILE *handle, int32_t offset, int32_t length) {
     if (length < riff_wave_header_size) return 0;
     if (vx::mfseek(handle, offset, SEEK_SET) != 0) {
         vx::report_error("Error: Can't seek to audio file offset: %s\n",
@@ -97,5 +95,3 @@ int is_wave_audio(MFILE *handle, int32_t offset, int32_t length) {
     if (vx::mfread(header.data(), 1, header.size(), handle) != header.size()) return 0;
     return std::memcmp(&header[0], "RIFF", 4) == 0 && std::memcmp(&header[8], "WAVE", 4) == 0;
 }
-
-} // extern "C"

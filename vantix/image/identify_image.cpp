@@ -1,6 +1,6 @@
 // Recognising an image file's type from its leading bytes, and opening a
 // named image file with its type.
-#include <vantix/image_types.h>
+#include "vantix/image/image_types.hpp"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +18,7 @@
 #include "vantix/diag/diag.hpp"
 #include "vantix/fileops/fileops.hpp"
 #include "vantix/image/buffer_position.hpp"
+#include "vantix/image/buffer_reader.hpp"
 
 namespace {
 
@@ -39,14 +40,12 @@ bool matches(const image_signature &row, std::span<const unsigned char> bytes) {
 
 } // namespace
 
-extern "C" {
-
-uint16_t identify_image_type(buffer_reader *reader) {
+uint16_t vx::identify_image_type(buffer_reader *reader) {
     const std::span<const unsigned char> bytes = vx::remaining_bytes(*reader);
     for (const image_signature &row : image_signature_table) {
         if (!matches(row, bytes)) continue;
         reader->byte_order_mm = row.byte_order_mm;
-        buf_skip(reader, row.id_len);
+        vx::buf_skip(reader, row.id_len);
         if (global_options.trace) {
             std::printf("%sImage file type %d (%s), id_len %d, byte_order_mm %d\n\n",
                         indent_levels[0], row.type, image_type_table[row.type].name,
@@ -57,7 +56,7 @@ uint16_t identify_image_type(buffer_reader *reader) {
     return IFT_UNKNOWN;
 }
 
-int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **handle) {
+int vx::open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **handle) {
     *type = IFT_UNKNOWN;
     if (names_a_fifo(path)) return VX_ERR_NOT_IMAGE; // as if opened and refused by the seek
     MFILE *file = vx::mfopen(path, mode);
@@ -75,9 +74,9 @@ int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **
     }
 
     buffer_reader reader;
-    buf_init(&reader, file, head.data(), identification_bytes, 0);
+    vx::buf_init(&reader, file, head.data(), identification_bytes, 0);
     reader.byte_order_mm = VX_BYTE_ORDER_MM;
-    const std::uint16_t found = identify_image_type(&reader);
+    const std::uint16_t found = vx::identify_image_type(&reader);
     if (found == IFT_UNKNOWN) {
         vx::close_file(file); // not handed out
         return VX_ERR_NOT_IMAGE;
@@ -87,5 +86,3 @@ int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **
     *handle = file;
     return vx::mfseek(file, 0, SEEK_SET) != 0 ? VX_ERR_SEEK : VX_OK;
 }
-
-} // extern "C"

@@ -1,7 +1,7 @@
 // Locating the EXIF, FlashPix, APP13 and audio blocks of a JPEG file by
 // walking its markers, and the EXIF block of a Minolta MRW file by reading
 // its header.
-#include <vantix/image_blocks.h>
+#include "vantix/image/image_blocks.hpp"
 
 #include <cerrno>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "vantix/diag/diag.hpp"
 #include "vantix/fileops/fileops.hpp"
 #include "vantix/fileops/jpeg_segments.hpp"
+#include "vantix/image/buffer_reader.hpp"
 
 namespace {
 
@@ -35,11 +36,11 @@ bool all_found(const block_locations &found) {
 bool examine_app2(MFILE *handle, std::int32_t field, std::uint16_t length, block_locations &found) {
     std::uint32_t data_offset = 0, chunk_offset = 0, data_length = 0;
     const std::int32_t index =
-        parse_fpxr_segment(handle, length, &data_offset, &chunk_offset, &data_length);
+        vx::parse_fpxr_segment(handle, length, &data_offset, &chunk_offset, &data_length);
     if (index != -1) {
         if (index >= 0 && chunk_offset == 0 &&
-            is_wave_audio(handle, static_cast<std::int32_t>(data_offset),
-                          static_cast<std::int32_t>(data_length))) {
+            vx::is_wave_audio(handle, static_cast<std::int32_t>(data_offset),
+                              static_cast<std::int32_t>(data_length))) {
             found.audio_offset = data_offset;
             found.audio_length = data_length;
             found.audio_stream = static_cast<std::uint32_t>(index);
@@ -122,10 +123,10 @@ int read_mrw_header(MFILE *handle, block_locations &found) {
         return VX_ERR_READ;
     }
     buffer_reader reader;
-    buf_init(&reader, handle, work.bytes, static_cast<std::uint32_t>(got), 0);
+    vx::buf_init(&reader, handle, work.bytes, static_cast<std::uint32_t>(got), 0);
     reader.byte_order_mm = VX_BYTE_ORDER_MM;
     std::uint32_t offset = 0, length = 0;
-    if (find_mrw_exif(&reader, &offset, &length) != 0) return VX_ERR_NO_EXIF;
+    if (vx::find_mrw_exif(&reader, &offset, &length) != 0) return VX_ERR_NO_EXIF;
     found.exif_offset = offset;
     found.exif_length = length;
     return vx::mfseek(handle, static_cast<std::int32_t>(offset), SEEK_SET) != 0 ? VX_ERR_SEEK
@@ -134,9 +135,7 @@ int read_mrw_header(MFILE *handle, block_locations &found) {
 
 } // namespace
 
-extern "C" {
-
-int locate_image_blocks(MFILE *handle, uint16_t type, block_locations *locations) {
+int vx::locate_image_blocks(MFILE *handle, uint16_t type, block_locations *locations) {
     *locations = block_locations{};
     switch (type) {
     case IFT_JPEG:
@@ -147,5 +146,3 @@ int locate_image_blocks(MFILE *handle, uint16_t type, block_locations *locations
         return VX_ERR_NOT_RECOGNISED_EXIF;
     }
 }
-
-} // extern "C"

@@ -1,6 +1,6 @@
 // Comparing the bytes at a file's current position with expected bytes,
 // leaving the position where it was.
-#include <vantix/image_blocks.h>
+#include "vantix/image/image_blocks.hpp"
 
 #include <array>
 #include <cstdint>
@@ -17,9 +17,7 @@ constexpr std::uint32_t match_capacity = 100;
 
 } // namespace
 
-extern "C" {
-
-int match_bytes_here(MFILE *handle, const void *bytes, uint32_t n) {
+int vx::match_bytes_here(MFILE *handle, const void *bytes, uint32_t n) {
     VX_ASSERT(n <= match_capacity);
     const std::int32_t here = vx::get_file_offset(handle);
     std::array<unsigned char, match_capacity> found{};
@@ -31,5 +29,3 @@ int match_bytes_here(MFILE *handle, const void *bytes, uint32_t n) {
     vx::mfseek(handle, here, SEEK_SET);
     return got == n && (n == 0 || std::memcmp(found.data(), bytes, n) == 0);
 }
-
-} // extern "C"
