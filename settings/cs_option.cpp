@@ -5,10 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include <vantix/fields.h>
-
 #include "charset/charset.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/fields/fields.hpp"
 
 namespace {
 
@@ -69,8 +68,9 @@ int vx::cs_parse_option(char *text) {
     int error = 0;
     char *type = nullptr;
     char *name = nullptr;
-    for (next_field_value(&position, end, &type, &name, global_options.quote_char); type != nullptr;
-         next_field_value(&position, end, &type, &name, global_options.quote_char)) {
+    for (vx::next_field_value(&position, end, &type, &name, global_options.quote_char);
+         type != nullptr;
+         vx::next_field_value(&position, end, &type, &name, global_options.quote_char)) {
         // Upper case in the reader's own buffers, before the types are compared and the
         // names registered: "unknown" and "locale" are the special names here too.
         vx::str_to_upper(type);
