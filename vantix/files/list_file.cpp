@@ -1,5 +1,5 @@
 // Reading a file list file, or standard input, in one piece.
-#include <vantix/file_lists.h>
+#include "vantix/files/file_lists.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -74,7 +74,7 @@ bool read_list(const char *path, char *target, uint32_t size, uint32_t &bytes_re
 
 } // namespace
 
-extern "C" uint32_t read_list_file(const char *path, char *buffer, uint32_t size) {
+uint32_t vx::read_list_file(const char *path, char *buffer, uint32_t size) {
     if (size == 0) return 0;
     buffer[0] = '\0';
     const conversion_buffer conversion(size);
