@@ -10,8 +10,6 @@
 extern "C" {
 VX_EXPORTED global_options_t global_options;
 }
-// A constant is exported in this form: in the block above, its definition would read as one of
-// internal linkage, and the compiler would drop its visibility.
 extern "C" VX_EXPORTED const char vantix_revision[] = "$Revision: 1.143 $";
 
 namespace {
