@@ -8,5 +8,6 @@
 #include "vantix/diag/diag.hpp"
 
 void vx::close_file(MFILE *handle) {
-    if (vx::mfclose(handle) != 0) vx::report_error("Error closing file: %s\n", std::strerror(errno));
+    if (vx::mfclose(handle) != 0)
+        vx::report_error("Error closing file: %s\n", std::strerror(errno));
 }
