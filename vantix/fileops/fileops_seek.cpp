@@ -30,8 +30,8 @@ extern "C" int32_t get_file_offset(MFILE *handle) {
 
 extern "C" int seek_to_first_mark(MFILE *handle, uint16_t file_type) {
     if (file_type != IFT_JPEG) {
-        vx::report_error("Internal Error: Unexpected file type %d in seek_to_first_mark\n",
-                         file_type);
+        vx::report_internal("Internal Error: Unexpected file type %d in seek_to_first_mark\n",
+                            file_type);
         vx::internal_stop();
     }
     return file_seek(handle, after_start_marker);
