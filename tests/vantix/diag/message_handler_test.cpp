@@ -47,23 +47,16 @@ TEST_F(MessageHandler, EachReportArrivesWithItsKindUnlessItsFlagSilencesIt) {
     auto warning = [] { vx::report_warning("Warning: w %d\n", 3); };
     auto trace = [] { vx::report_trace("t %d\n\n", 4); };
     const std::vector<row> rows = {
-        {"error", error, 0, 0, 0, "error"},
-        {"error", error, 1, 0, 0, ""},
-        {"error", error, 0, 1, 0, "error"},
-        {"internal", internal, 0, 0, 0, "internal"},
-        {"internal", internal, 1, 0, 0, ""},
-        {"internal", internal, 0, 1, 0, "internal"},
-        {"warning", warning, 0, 0, 0, "warning"},
-        {"warning", warning, 0, 1, 0, ""},
-        {"warning", warning, 1, 0, 0, "warning"},
-        {"trace", trace, 0, 0, 0, ""},
-        {"trace", trace, 0, 0, 1, "trace"},
-        {"trace", trace, 1, 1, 1, "trace"},
+        {"error", error, 0, 0, 0, "error"},       {"error", error, 1, 0, 0, ""},
+        {"error", error, 0, 1, 0, "error"},       {"internal", internal, 0, 0, 0, "internal"},
+        {"internal", internal, 1, 0, 0, ""},      {"internal", internal, 0, 1, 0, "internal"},
+        {"warning", warning, 0, 0, 0, "warning"}, {"warning", warning, 0, 1, 0, ""},
+        {"warning", warning, 1, 0, 0, "warning"}, {"trace", trace, 0, 0, 0, ""},
+        {"trace", trace, 0, 0, 1, "trace"},       {"trace", trace, 1, 1, 1, "trace"},
     };
     for (const row &r : rows) {
-        SCOPED_TRACE(std::string(r.report) + " quiet " + std::to_string(r.quiet) +
-                     " no_warnings " + std::to_string(r.no_warnings) + " trace " +
-                     std::to_string(r.trace));
+        SCOPED_TRACE(std::string(r.report) + " quiet " + std::to_string(r.quiet) + " no_warnings " +
+                     std::to_string(r.no_warnings) + " trace " + std::to_string(r.trace));
         global_options.quiet = r.quiet;
         global_options.no_warnings = r.no_warnings;
         global_options.trace = r.trace;

@@ -13,6 +13,7 @@
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
 #include "support/memory_file.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -22,19 +23,18 @@ using FailingSystem = vxtest::fresh_settings;
 TEST_F(FailingSystem, StartMarkerRefusedByTheDeviceIsAWriteError) {
     vxtest::full_device full;
     if (!full.made()) GTEST_SKIP() << full.why_not();
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     MFILE *handle = nullptr;
     EXPECT_EQ(create_output_file(full.path().c_str(), IFT_JPEG, &handle), VX_ERR_WRITE);
     ASSERT_NE(handle, nullptr); // stored for the caller to close
     close_file(handle);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = messages.take();
     EXPECT_EQ(err.rfind("Error: Can't write to file: No space left on device\n", 0), 0u) << err;
 
     global_options.quiet = 1;
-    testing::internal::CaptureStderr();
     EXPECT_EQ(create_output_file(full.path().c_str(), IFT_JPEG, &handle), VX_ERR_WRITE);
     close_file(handle);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.take(), "");
     // Nothing to write, nothing refused.
     EXPECT_EQ(create_output_file(full.path().c_str(), IFT_TIFF, &handle), VX_OK);
     close_file(handle);
@@ -45,12 +45,12 @@ TEST_F(FailingSystem, SmallCopyRefusedByTheDeviceIsAWriteError) {
     if (!full.made()) GTEST_SKIP() << full.why_not();
     for (const uint32_t count : {100u, 0u}) { // counted, and to the end
         vxtest::memory_file source(std::vector<unsigned char>(100, 0x42));
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         MFILE *destination = mfopen(full.path().c_str(), "wb");
         ASSERT_NE(destination, nullptr);
         EXPECT_EQ(copy_file_data(source, destination, count), VX_ERR_WRITE); // not only buffered
         close_file(destination);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = messages.text();
         EXPECT_EQ(err.rfind("Error: Can't write to file: No space left on device\n", 0), 0u) << err;
     }
 }
@@ -60,9 +60,9 @@ TEST_F(FailingSystem, ReadErrorInACopyToTheEndIsNotTheEnd) {
     MFILE *source = mfopen(dir.path().c_str(), "rb"); // opens; every read fails
     ASSERT_NE(source, nullptr);
     auto destination = vxtest::memory_file::with_room(100);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(copy_file_data(source, destination, 0), VX_ERR_READ);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Can't read file: Is a directory\n");
+    EXPECT_EQ(messages.text(), "Error: Can't read file: Is a directory\n");
     EXPECT_TRUE(destination.content().empty());
     // A counted copy says so as a short source, as before.
     EXPECT_EQ(copy_file_data(source, destination, 10), VX_ERR_END_OF_DATA);

@@ -10,6 +10,7 @@
 
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -47,37 +48,33 @@ TEST_F(OutputFiles, UncreatableFileIsReported) {
     MFILE *handle = reinterpret_cast<MFILE *>(&handle); // must stay untouched
     MFILE *const before = handle;
     const std::string path = dir.file("missing/out.jpg");
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), VX_ERR_OPEN);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Can't open file " + path + ": No such file or directory\n");
+    EXPECT_EQ(messages.take(), "Error: Can't open file " + path + ": No such file or directory\n");
     EXPECT_EQ(handle, before);
 
     global_options.quiet = 1;
-    testing::internal::CaptureStderr();
     EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), VX_ERR_OPEN);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.take(), "");
 }
 
 TEST_F(OutputFiles, FailedCloseIsReported) {
     vxtest::full_device full;
     if (!full.made()) GTEST_SKIP() << full.why_not();
-    // Capturing flushes every stream: start it before anything is buffered.
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     MFILE *handle = mfopen(full.path().c_str(), "wb");
     ASSERT_NE(handle, nullptr);
     ASSERT_EQ(mfwrite("abc", 1, 3, handle), 3u); // buffered until the close
     close_file(handle);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error closing file: No space left on device\n");
+    EXPECT_EQ(messages.text(), "Error closing file: No space left on device\n");
 }
 
 TEST_F(OutputFiles, CloseOfAMemoryFileIsSilent) {
     char storage[4] = {};
     MFILE *handle = mfopen_memfile(storage, 4, 0);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     close_file(handle);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
 }
 
 } // namespace
