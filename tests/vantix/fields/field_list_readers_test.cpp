@@ -175,7 +175,9 @@ TEST_F(FieldName, TableOfLists) {
     const std::vector<std::pair<std::string, std::pair<names, std::string>>> cases = {
         {"a,b,,c", {{"a", "b", "c"}, ""}},
         {"=x,a", {{"a"}, "Unexpected value 'x' ignored\n"}},
+        // Each call starts afresh: the value after a name's '=' is the next name.
         {"a=b,c", {{"a", "b", "c"}, ""}},
+        {"a=1,b=2", {{"a", "1", "b", "2"}, ""}},
         {"=\"x y\",b", {{"b"}, "Unexpected value 'x y' ignored\n"}},
         {"", {{}, ""}},
         {"=x,=y", {{"y"}, "Unexpected value 'x' ignored\n" + W3}},
