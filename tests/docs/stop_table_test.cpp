@@ -52,7 +52,7 @@ const std::vector<stop_site> stop_sites = {
     {"vantix/diag/alloc.cpp",
      "exif_mfree",
      {"exif_mfree", "mfclose", "close_file", "file_list_free"}},
-    {"vantix/fileops/fileops_seek.cpp", "seek_to_first_mark", {"seek_to_first_mark"}},
+    {"vantix/output/first_mark.cpp", "seek_to_first_mark", {"seek_to_first_mark"}},
     {"vantix/datetime/date_time_parse.cpp", "resolve_date_ambiguity", {"resolve_date_ambiguity"}},
     {"vantix/image/match_bytes.cpp", "match_bytes_here", {"match_bytes_here"}},
     {"vantix/files/file_lists.cpp", "file_list_add", {"file_list_add", "temp_file_add"}},
