@@ -19,5 +19,6 @@
 #include "file_names.h"
 #include "file_lists.h"
 #include "file_status.h"
+#include "vx_messages.h"
 
 #endif
