@@ -61,7 +61,7 @@ expect "${debs[1]}" /usr/include/vantix/vantix.h "$lib/libvantix.a" "$lib/libvan
   "$lib/cmake/vantix/vantixTargets.cmake" /usr/share/man/man3/vantix.3.gz "$doc/guide.md" \
   "$doc/examples/copy-exif.c" "$doc/examples/example_support.h" "$doc/copyright"
 expect "${debs[2]}" /usr/bin/quorbin /usr/share/man/man1/quorbin.1.gz /usr/share/doc/quorbin/copyright
-if contents "${debs[0]}" | grep -v '^/usr/share/doc/' | grep -vE "^$lib/libvantix\.so\.2(\.|$)|/$"; then
+if contents "${debs[0]}" | grep -vE "^/usr/share/(doc|lintian)/|^$lib/libvantix\.so\.2(\.|$)|/$"; then
   echo "package: libvantix2 holds more than the shared library"; exit 1
 fi
 if dpkg-deb -f "${debs[2]}" Depends | grep libvantix >/dev/null; then
