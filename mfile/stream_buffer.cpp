@@ -119,7 +119,8 @@ void attach_read_window(MFILE &handle, const char *mode) {
         if (window.owner != nullptr) continue;
         // The descriptor's position stays unknown until stdio's first seek
         // learns it, as that seek is also what fails on a file that can't
-        // seek (a pipe): the buffer serves nothing before it.
+        // seek (a pipe): the buffer serves nothing before it, unless the
+        // opener knows the file is a regular one (note_regular_file_at_start).
         if (std::setvbuf(handle.fp, reinterpret_cast<char *>(window.bytes), _IOFBF, window_size) ==
             0)
             window.owner = &handle;
@@ -130,6 +131,20 @@ void attach_read_window(MFILE &handle, const char *mode) {
 void release_read_window(const MFILE &handle) {
     for (read_window &window : windows)
         if (window.owner == &handle) window.owner = nullptr;
+}
+
+void note_regular_file_at_start(MFILE &handle) {
+    std::FILE *fp = handle.fp;
+    // _offset is -1 until stdio learns the descriptor's position.
+    if (fp == nullptr || fp->_fileno < 0 || fp->_offset != -1 ||
+        (fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0 || fp->_IO_read_end != fp->_IO_buf_base ||
+        fp->_IO_read_ptr != fp->_IO_read_end || fp->_IO_write_ptr != fp->_IO_write_base)
+        return;
+    fp->_offset = 0;
+}
+
+bool may_read_pushed_back_bytes(const std::FILE *fp) {
+    return (fp->_flags & flag_in_backup) != 0;
 }
 
 // The library runs in one thread, and a handle's stream is its own: the
@@ -187,6 +202,10 @@ bool stream_buffer_fast_path() {
 }
 void attach_read_window(MFILE &, const char *) {}
 void release_read_window(const MFILE &) {}
+void note_regular_file_at_start(MFILE &) {}
+bool may_read_pushed_back_bytes(const std::FILE *) {
+    return true;
+}
 bool seek_in_buffer(std::FILE *, std::int64_t, int) {
     return false;
 }

@@ -38,6 +38,21 @@ void attach_read_window(MFILE &handle, const char *mode);
 // Frees the window of a handle whose stream has been closed, if it had one.
 void release_read_window(const MFILE &handle);
 
+// For a handle just opened on a regular file, whose descriptor then stands at
+// the file's start: records that position in the stream, so that its first
+// seek needs no lseek to learn it and the buffer serves it at once. Only for
+// a regular file (on a pipe or a device that lseek is what refuses to seek),
+// and only right after mfopen, before anything reads, writes or seeks
+// through the handle: a stream that holds bytes, or has learnt its position
+// already (an open for appending only), is left as it is.
+void note_regular_file_at_start(MFILE &handle);
+
+// Whether the stream may be reading bytes pushed back with ungetc that stdio
+// keeps apart from the file's (glibc's backup area), where flushing it would
+// not put its descriptor where the stream stands; true where that can't be
+// told.
+bool may_read_pushed_back_bytes(const std::FILE *fp);
+
 // Moves the stream to `offset` from its start (SEEK_SET) or from its current
 // position (SEEK_CUR) when the target lies in the bytes it holds, or within
 // its buffer's reach of them (then read in with one read); true when done.

@@ -17,11 +17,15 @@ namespace vxbench {
 // Where the EXIF block lands: room for the largest segment.
 inline std::array<unsigned char, 70000> exif_destination;
 
-// True when every step succeeded.
+// True when every step succeeded. Every handle is closed on every path, the
+// one open_image_file hands out with VX_ERR_SEEK included.
 inline bool vantix_request(const char *path) {
     uint16_t type = 0;
     MFILE *source = nullptr;
-    if (open_image_file(path, "rb", &type, &source) != VX_OK) return false;
+    if (const int opened = open_image_file(path, "rb", &type, &source); opened != VX_OK) {
+        if (opened == VX_ERR_SEEK) mfclose(source); // handed out all the same
+        return false;
+    }
     block_locations places;
     bool done = locate_image_blocks(source, type, &places) == VX_OK;
     MFILE *destination = mfopen_memfile(exif_destination.data(), exif_destination.size(), 0);

@@ -25,7 +25,7 @@ extern "C" {
 typedef struct buffer_reader {
     uint32_t error_count; /* failed reads that count as errors */
     MFILE *file;          /* the file the bytes came from; carried for the caller */
-    uint16_t file_type;   /* image_file_type, 8 after buf_init; carried for the caller */
+    uint16_t file_type;   /* image_file_type, IFT_UNKNOWN after buf_init; the caller's */
     uint32_t base_offset; /* file offset of the first byte */
     uint32_t length;      /* bytes in the buffer */
     const unsigned char *cur, *start, *last;
@@ -33,8 +33,9 @@ typedef struct buffer_reader {
     const unsigned char *origin;
 } buffer_reader;
 
-/* Starts a reader over `data`: error_count 0, file_type 8, position at the
- * first byte. byte_order_mm is left for the caller to set. Returns 0. */
+/* Starts a reader over `data`: error_count 0, file_type IFT_UNKNOWN,
+ * position at the first byte. byte_order_mm is left for the caller to set.
+ * Returns VX_OK. */
 int buf_init(buffer_reader *reader, MFILE *file, const unsigned char *data, uint32_t length,
              uint32_t base_offset);
 

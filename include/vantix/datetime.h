@@ -24,7 +24,7 @@ enum {
 
 /* What a caller needs from a date/time text. */
 typedef enum date_time_requirement {
-    DTR_DATE_TIME = 0, /* a date, with or without a time; a time alone gives error 51 */
+    DTR_DATE_TIME = 0, /* a date, with or without a time; a time alone: VX_ERR_TIME_FOR_DATE */
     DTR_DATE = 1,      /* a layout that has a date */
     DTR_TIME = 2       /* a layout that has a time */
 } date_time_requirement;
@@ -77,10 +77,11 @@ typedef struct month_info {
 extern const date_time_layout date_time_layouts[];
 extern const month_info month_table[13];
 
-/* Parses text into record under a date_time_requirement. Returns 0 with a complete record,
- * 18 (the text is in no accepted layout, names no known month, or has a field out of range)
- * or 51 (DTR_DATE_TIME and the text holds only a time). An unknown requirement is reported as
- * an internal error (unless quiet) and gives 18. After a failure the record must not be used.
+/* Parses text into record under a date_time_requirement. Returns VX_OK with a complete
+ * record, VX_ERR_DATE_FORMAT (the text is in no accepted layout, names no known month, or has a
+ * field out of range) or VX_ERR_TIME_FOR_DATE (DTR_DATE_TIME and the text holds only a time).
+ * An unknown requirement is reported as an internal error (unless quiet) and gives
+ * VX_ERR_DATE_FORMAT. After a failure the record must not be used.
  * Texts of any length are accepted; no memory is allocated. */
 VX_NODISCARD int parse_date_time(const char *text, exif_date_time *record, int requirement);
 
@@ -96,9 +97,10 @@ void date_time_shape(const char *text, char *shape);
 int find_date_time_layout(const char *shape, int requirement);
 
 /* Resets record to its absent values, then fills it from text by the positions of layout row
- * `row`. Returns 0, or 18 when the month name is no month's (the time fields are still read).
- * Also 18, with the record reset, when row is not a row of the table or text is shorter than
- * the row's pattern: no character past text's terminator is read. */
+ * `row`. Returns VX_OK, or VX_ERR_DATE_FORMAT when the month name is no month's (the time
+ * fields are still read). Also VX_ERR_DATE_FORMAT, with the record reset, when row is not a
+ * row of the table or text is shorter than the row's pattern: no character past text's
+ * terminator is read. */
 VX_NODISCARD int extract_date_time_fields(const char *text, int row, exif_date_time *record);
 
 /* Settles the day order of a record from an AMB_DAY_ORDER layout. Without a four-digit year,
@@ -108,10 +110,10 @@ VX_NODISCARD int extract_date_time_fields(const char *text, int row, exif_date_t
  * processing" (unless quiet) and ends the process with status 255. */
 void resolve_date_ambiguity(exif_date_time *record, int kind);
 
-/* 18 if a present field is out of range, else 0. With a date: month above 12 or day above the
- * month's days fails; there are no lower bounds, except that a negative month (which no parse
- * produces) fails as it has no days. With a time: hour above 23, minute or second above 59.
- * With a zone: outside -1200..1200. */
+/* VX_ERR_DATE_FORMAT if a present field is out of range, else VX_OK. With a date: month above
+ * 12 or day above the month's days fails; there are no lower bounds, except that a negative
+ * month (which no parse produces) fails as it has no days. With a time: hour above 23, minute
+ * or second above 59. With a zone: outside -1200..1200. */
 int check_date_time(const exif_date_time *record);
 
 /* Exchanges *a with *b and a_text with b_text (texts of at most 4 characters; longer ones are

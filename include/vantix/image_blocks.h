@@ -38,22 +38,25 @@ typedef struct block_locations {
     uint32_t audio_stream, audio_next;
 } block_locations;
 
-/* Fills `locations` for a JPEG (type 2) or MRW (type 1) file.
- * JPEG: walks the markers from offset 2; returns 0 as soon as EXIF, FlashPix
- * and APP13 are all known, or at SOS when at least one is (the handle is
- * then just after the SOS marker); 3 at SOS with none; 8 when the file ends
- * before SOS; 10 when a seek fails. Every marker but SOS is taken to have a
- * length; each step moves at least 2 bytes forward.
+/* Fills `locations` for a JPEG (IFT_JPEG) or MRW (IFT_MRW) file.
+ * JPEG: walks the markers from offset 2; returns VX_OK as soon as EXIF,
+ * FlashPix and APP13 are all known, or at SOS when at least one is (the
+ * handle is then just after the SOS marker); VX_ERR_NO_EXIF at SOS with
+ * none; VX_ERR_END_OF_DATA when the file ends before SOS; VX_ERR_SEEK when a
+ * seek fails. Every marker but SOS is taken to have a length; each step
+ * moves at least 2 bytes forward.
  * MRW (handle at offset 0): reads up to 2,048 bytes into a work buffer
- * (tag "MR"); 0 with the handle at exif_offset, 3 without a TTW block,
- * 10 when the seek there fails, 11 when nothing can be read, 39 when the
- * work buffer can't be allocated. Any other type: 15. */
+ * (tag "MR"); VX_OK with the handle at exif_offset, VX_ERR_NO_EXIF without a
+ * TTW block, VX_ERR_SEEK when the seek there fails, VX_ERR_READ when nothing
+ * can be read, VX_ERR_NO_MEMORY when the work buffer can't be allocated.
+ * Any other type: VX_ERR_NOT_RECOGNISED_EXIF. */
 VX_NODISCARD int locate_image_blocks(MFILE *handle, uint16_t type, block_locations *locations);
 
 /* Walks the MRW block list in a reader over the file's first bytes (base
- * offset 0), up to header length + 4 (a true sum). Returns 0 with the TTW
- * block's data offset and length, or 3 (no TTW block, a header length of 4
- * or less, or a block or block header that runs past the buffer). */
+ * offset 0), up to header length + 4 (a true sum). Returns VX_OK with the
+ * TTW block's data offset and length, or VX_ERR_NO_EXIF (no TTW block, a
+ * header length of 4 or less, or a block or block header that runs past the
+ * buffer). */
 VX_NODISCARD int find_mrw_exif(buffer_reader *reader, uint32_t *offset, uint32_t *length);
 
 /* Reads the FlashPix extension header of an APP2 segment whose length field
@@ -82,32 +85,40 @@ int match_bytes_here(MFILE *handle, const void *bytes, uint32_t n);
  * 0) of FlashPix stream `stream`, in file order, scanning the markers from
  * `start_offset` (audio_next) to SOS. The first chunk is the caller's: copy
  * audio_length bytes from audio_offset with copy_region first.
- * Returns 0 at SOS; 10 when a seek fails or the file ends before SOS; the
- * copy's code (8, 10, 12) when a chunk copy fails. */
+ * Returns VX_OK at SOS; VX_ERR_SEEK when a seek fails or the file ends
+ * before SOS; the copy's code (VX_ERR_END_OF_DATA, VX_ERR_SEEK,
+ * VX_ERR_WRITE) when a chunk copy fails. */
 VX_NODISCARD int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream,
                                       int32_t start_offset);
 
 /* Writes the APP1 segment of a source's EXIF block at the destination's
- * position: JPEG (2): FF E1 and exif_length bytes from exif_offset; MRW (1,
- * source still where locate_image_blocks left it): FF E1, exif_length + 8
- * big-endian, "Exif" 0 0, then exif_length bytes of TTW data.
- *   3  exif_length is 0: nothing is written (no EXIF block to copy);
- *   47 MRW data longer than 65,527 bytes (only FF E1 written);
- *   10 a JPEG exif_offset above 2^31 - 1, or a failed seek;
- *   15 a source type other than 1 and 2, after the message (only FF E1
- *      written);
- *   8, 12 from the copy or the writes. What was written stays. */
+ * position: IFT_JPEG: FF E1 and exif_length bytes from exif_offset; IFT_MRW
+ * (source still where locate_image_blocks left it): FF E1, exif_length + 8
+ * big-endian, "Exif" 0 0, then exif_length bytes of TTW data. Returns VX_OK,
+ * or
+ *   VX_ERR_NO_EXIF        exif_length is 0: nothing is written (no EXIF
+ *                         block to copy);
+ *   VX_ERR_EXIF_TOO_LONG  MRW data longer than 65,527 bytes (only FF E1
+ *                         written);
+ *   VX_ERR_SEEK           a JPEG exif_offset above 2^31 - 1, or a failed
+ *                         seek;
+ *   VX_ERR_NOT_RECOGNISED_EXIF  a source type other than IFT_JPEG and
+ *                         IFT_MRW, after the message (only FF E1 written);
+ *   VX_ERR_END_OF_DATA, VX_ERR_WRITE  from the copy or the writes.
+ * What was written stays. */
 VX_NODISCARD int exif_copy(MFILE *source, uint16_t source_type, const block_locations *locations,
                            MFILE *destination);
 
 /* Seeks each file to its offset (a negative one leaves it where it is),
  * then copy_file_data: count bytes, or to the end of the source for 0.
- * Returns 0, 8, 10 or 12. */
+ * Returns VX_OK, VX_ERR_END_OF_DATA, VX_ERR_SEEK or VX_ERR_WRITE, or
+ * VX_ERR_READ when a copy to the end meets a read error. */
 VX_NODISCARD int copy_region(MFILE *source, int32_t source_offset, MFILE *destination,
                              int32_t destination_offset, uint32_t count);
 
 /* Writes `marker` big-endian, then copy_region(source, source_offset,
- * destination, -1, count). Returns 0, 8, 10 or 12. */
+ * destination, -1, count). Returns VX_ERR_WRITE when the marker can't be
+ * written, else copy_region's result. */
 VX_NODISCARD int write_marker_and_copy(MFILE *source, MFILE *destination, uint16_t marker,
                                        int32_t source_offset, uint32_t count);
 

@@ -55,19 +55,21 @@ extern const char *const indent_levels[8];
  * reader's byte_order_mm from the row, skips the signature, prints the trace
  * line on stdout when global_options.trace is set, and returns the type.
  * A signature longer than the bytes left does not match. Without a match,
- * returns 8 and leaves the reader alone. */
+ * returns IFT_UNKNOWN and leaves the reader alone. */
 uint16_t identify_image_type(buffer_reader *reader);
 
 /* Opens `path` with mfopen(path, mode) and identifies its first 50 bytes.
- * *type is 8 until a type is recognised.
- *   0  recognised: *type and *handle are set, the handle is at offset 0 and
- *      the caller closes it with mfclose;
- *   1  the file can't be opened ("Error: Can't open file %s: %s");
- *   10 recognised, but the seek back to 0 failed: *type and *handle are set
- *      and the caller still owns the handle;
- *   49 fewer than 50 bytes, a failed read, or no signature: the file is
- *      closed. A FIFO is 49 without being opened (no seek can reach its
- *      offset 0, and opening it would wait for a writer). */
+ * *type is IFT_UNKNOWN until a type is recognised.
+ *   VX_OK             recognised: *type and *handle are set, the handle is
+ *                     at offset 0 and the caller closes it with mfclose;
+ *   VX_ERR_OPEN       the file can't be opened ("Error: Can't open file %s:
+ *                     %s");
+ *   VX_ERR_SEEK       recognised, but the seek back to 0 failed: *type and
+ *                     *handle are set and the caller still owns the handle;
+ *   VX_ERR_NOT_IMAGE  fewer than 50 bytes, a failed read, or no signature:
+ *                     the file is closed. A FIFO gives it without being
+ *                     opened (no seek can reach its offset 0, and opening it
+ *                     would wait for a writer). */
 VX_NODISCARD int open_image_file(const char *path, const char *mode, uint16_t *type,
                                  MFILE **handle);
 

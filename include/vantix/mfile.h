@@ -20,7 +20,7 @@ typedef struct MFILE {
     unsigned char *base;     /* memory file: first byte of the buffer */
     unsigned char *pos;      /* memory file: current position */
     unsigned char *limit;    /* memory file: base + capacity */
-    int32_t error;           /* memory file: 0, or 22 after a refused seek */
+    int32_t error;           /* memory file: 0, or EINVAL (22) after a refused seek */
 } MFILE;
 
 /* Handle layer. Every message goes to stderr and is suppressed by
@@ -67,9 +67,9 @@ int32_t mftell(MFILE *handle);
  * "Internal Error: Attempt to seek before start of memfile (SEEK_xxx %ld)";
  * an invalid whence prints "Internal Error: Invalid whence past to
  * mfseek(whence=%d)". A refused seek leaves the position, sets the error
- * indicator to 22 (until the next read or write) and returns 1. */
+ * indicator to EINVAL (22) until the next read or write, and returns 1. */
 int mfseek(MFILE *handle, int32_t offset, int whence);
-/* The error indicator: the stream's, or a memory file's 0 / 22. */
+/* The error indicator: the stream's, or a memory file's 0 or EINVAL (22). */
 int mferror(MFILE *handle);
 
 /* Descriptor layer: descriptors 0..4 index one process-wide table; every

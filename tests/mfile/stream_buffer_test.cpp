@@ -44,7 +44,10 @@ class StreamBuffer : public vxtest::fresh_settings {
     // Opens the same file as an MFILE and as a plain stream, runs the steps
     // on both and compares after each; finally reads the rest through the
     // handle's fp and the plain stream.
-    void run(const std::string &content, const char *mode, const std::vector<step> &steps) {
+    // With `noted_at_start`, the handle is told right after the open that its
+    // file is a regular one at its start, as open_image_file tells it.
+    void run(const std::string &content, const char *mode, const std::vector<step> &steps,
+             bool noted_at_start = false) {
         const std::string path = dir.file("data.bin");
         const std::string twin = dir.file("twin.bin");
         vxtest::write_file(path, content);
@@ -53,6 +56,7 @@ class StreamBuffer : public vxtest::fresh_settings {
         std::FILE *plain = std::fopen(twin.c_str(), mode);
         ASSERT_NE(handle, nullptr);
         ASSERT_NE(plain, nullptr);
+        if (noted_at_start) vx::mfile::note_regular_file_at_start(*handle);
         for (std::size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE("step " + std::to_string(i) + " of a " + std::to_string(content.size()) +
                          "-byte file");
@@ -151,15 +155,29 @@ TEST_F(StreamBuffer, ReadOnlyHandlesMoveAndReadAsPlainStdioDoes) {
         run(patterned(size), "rb", walk);
 }
 
+const std::vector<step> update = {
+    {op::read, 10},    {op::seek_set, 4},  {op::write, 2},    {op::seek_set, 0},
+    {op::read, 8},     {op::seek_cur, 3},  {op::read, 1},     {op::seek_set, 9000},
+    {op::write, 5000}, {op::seek_set, 20}, {op::read, 20},    {op::seek_end, 0},
+    {op::write, 3},    {op::seek_set, 0},  {op::read, 40000},
+};
+
 TEST_F(StreamBuffer, HandlesOpenForUpdateMoveAndWriteAsPlainStdioDoes) {
-    const std::vector<step> update = {
-        {op::read, 10},    {op::seek_set, 4},  {op::write, 2},    {op::seek_set, 0},
-        {op::read, 8},     {op::seek_cur, 3},  {op::read, 1},     {op::seek_set, 9000},
-        {op::write, 5000}, {op::seek_set, 20}, {op::read, 20},    {op::seek_end, 0},
-        {op::write, 3},    {op::seek_set, 0},  {op::read, 40000},
-    };
     for (const std::size_t size : {10u, 30000u})
         run(patterned(size), "rb+", update);
+}
+
+// A handle told that its regular file stands at the start serves its first
+// seek and read from the buffer, and from then on goes as plain stdio does.
+TEST_F(StreamBuffer, HandlesNotedAtTheStartMoveAndReadAsPlainStdioDoes) {
+    for (const std::size_t size : {0u, 10u, 5000u, 70000u, 200000u})
+        run(patterned(size), "rb", walk, true);
+    run(patterned(30000), "rb+", update, true);
+    run(patterned(3000), "r", {{op::read, 50}, {op::seek_set, 0}, {op::read, 3100}}, true);
+    // Reading from the start, writing at the end.
+    run(patterned(3000), "ab+",
+        {{op::read, 10}, {op::write, 5}, {op::seek_set, 0}, {op::read, 3100}, {op::seek_set, 7}},
+        true);
 }
 
 TEST_F(StreamBuffer, AnErrorIndicatorSurvivesSeeksAsWithPlainStdio) {

@@ -1,4 +1,5 @@
-// Copying bytes from one handle to another in passes of 256 KiB.
+// Copying bytes from one handle to another in passes of 256 KiB; between two
+// regular files the kernel copies the whole passes (kernel_copy.hpp).
 #include <vantix/fileops.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vantix/errors.h>
 
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/kernel_copy.hpp"
 #include "vantix/fileops/stream_flush.hpp"
 
 namespace {
@@ -22,6 +24,12 @@ constexpr uint32_t open_ended_limit = 2147483647;
 extern "C" int copy_file_data(MFILE *source, MFILE *destination, uint32_t count) {
     const bool to_end = count == 0;
     uint32_t remaining = to_end ? open_ended_limit : count;
+    // The passes below go on from where the kernel stopped, as they would
+    // have from there.
+    const vx::kernel_copy kernel =
+        vx::copy_passes_in_kernel(source, destination, remaining, chunk_size, to_end);
+    if (kernel.write_failed) return VX_ERR_WRITE;
+    remaining -= kernel.copied;
     std::array<unsigned char, chunk_size> chunk; // per call; not cleared, only filled by reads
 
     while (remaining > 0) {

@@ -11,7 +11,7 @@
 #include <vantix/errors.h>
 
 #include "vantix/diag/diag.hpp"
-#include "vantix/fileops/jpeg_segments.hpp"
+#include "vantix/image/jpeg_segments.hpp"
 
 namespace {
 

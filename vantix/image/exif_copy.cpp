@@ -10,7 +10,7 @@
 #include <vantix/image_types.h>
 
 #include "vantix/diag/diag.hpp"
-#include "vantix/fileops/jpeg_segments.hpp"
+#include "vantix/image/jpeg_segments.hpp"
 
 namespace {
 

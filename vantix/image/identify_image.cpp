@@ -15,17 +15,26 @@
 #include <vantix/fileops.h>
 #include <vantix/settings.h>
 
+#include "mfile/stream_buffer.hpp"
 #include "vantix/image/buffer_position.hpp"
 #include "vantix/diag/diag.hpp"
 
 namespace {
 
-// A FIFO can't be an image file: identification reads from offset 0 after a
-// seek, which a pipe refuses. Opening one for reading would also wait, for
-// ever, until some other process opens it for writing.
-bool names_a_fifo(const char *path) {
+// What a name is, asked before it is opened. A FIFO can't be an image file:
+// identification reads from offset 0 after a seek, which a pipe refuses, and
+// opening one for reading would wait, for ever, until some other process
+// opens it for writing. A regular file stands at offset 0 once opened and can
+// seek, so its stream needs no lseek to learn where it is. Anything else (a
+// directory, a device, a name that can't be looked up) goes the plain way:
+// opened, and refused by its own seek or read, with the same messages.
+enum class name_kind { regular_file, fifo, other };
+
+name_kind kind_of(const char *path) {
     struct stat status {};
-    return stat(path, &status) == 0 && S_ISFIFO(status.st_mode);
+    if (stat(path, &status) != 0) return name_kind::other;
+    if (S_ISFIFO(status.st_mode)) return name_kind::fifo;
+    return S_ISREG(status.st_mode) ? name_kind::regular_file : name_kind::other;
 }
 
 // Identification looks at the first 50 bytes; the longest signature is 23.
@@ -58,12 +67,14 @@ uint16_t identify_image_type(buffer_reader *reader) {
 
 int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **handle) {
     *type = IFT_UNKNOWN;
-    if (names_a_fifo(path)) return VX_ERR_NOT_IMAGE; // as if opened and refused by the seek
+    const name_kind kind = kind_of(path);
+    if (kind == name_kind::fifo) return VX_ERR_NOT_IMAGE; // as if opened and refused by the seek
     MFILE *file = mfopen(path, mode);
     if (file == nullptr) {
         vx::report_error("Error: Can't open file %s: %s\n", path, std::strerror(errno));
         return VX_ERR_OPEN;
     }
+    if (kind == name_kind::regular_file) vx::mfile::note_regular_file_at_start(*file);
 
     std::array<unsigned char, identification_bytes> head{};
     std::uint32_t bytes_read = 0;

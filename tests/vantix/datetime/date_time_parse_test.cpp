@@ -199,6 +199,8 @@ const std::vector<parse_case> cases = {
 
     // Month names: any case, and an unknown one fails.
     {"2005-SEP-01", DATE, 25, 0, "2005'2005' 5'05' 9'09' 1'01' 'SEP'" NO_TIME},
+    {"14-APR-2005", DT, 26, 0, "2005'2005' 5'05' 4'04' 14'14' 'APR'" MIDNIGHT}, // 'A': a letter
+    {"14-apr-2005", DT, 26, 0, "2005'2005' 5'05' 4'04' 14'14' 'apr'" MIDNIGHT},
     {"2005-Foo-14 10:30", DT, 3, 18, nullptr},
     {"14-Sep-2005", TIME, -1, 18, nullptr},
 

@@ -10,6 +10,8 @@ TEST(MonthNames, NameGivesItsNumberInAnyCase) {
     EXPECT_EQ(month_from_name("DEC"), 12);
     EXPECT_EQ(month_from_name("sEp"), 9);
     EXPECT_EQ(month_from_name("jul"), 7);
+    EXPECT_EQ(month_from_name("aug"), 8); // 'a' and 'A', the first letter, fold too
+    EXPECT_EQ(month_from_name("AUG"), 8);
 }
 
 TEST(MonthNames, OnlyWholeNamesMatch) {

@@ -11,21 +11,14 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/random_text.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 constexpr uint32_t pass = 262144;
 
-std::string pattern(std::size_t n) {
-    std::string bytes(n, '\0');
-    uint32_t x = 12345;
-    for (auto &c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
+using vxtest::random_text;
 
 class CopyFileData : public vxtest::fresh_settings {
   protected:
@@ -41,7 +34,7 @@ class CopyFileData : public vxtest::fresh_settings {
 
 TEST_F(CopyFileData, FileToFileToTheEndByteForByte) {
     vxtest::temp_dir dir;
-    const std::string data = pattern(600000);
+    const std::string data = random_text(600000);
     vxtest::write_file(dir.file("in"), data);
     MFILE *source = mfopen(dir.file("in").c_str(), "rb");
     MFILE *destination = mfopen(dir.file("out").c_str(), "wb+");
@@ -54,7 +47,7 @@ TEST_F(CopyFileData, FileToFileToTheEndByteForByte) {
 }
 
 TEST_F(CopyFileData, MemoryToMemoryWithACountByteForByte) {
-    const std::string data = pattern(600000);
+    const std::string data = random_text(600000);
     std::string in = data;
     std::string out(600000, '\0');
     MFILE *source = memory_file(in, in.size());
@@ -67,7 +60,7 @@ TEST_F(CopyFileData, MemoryToMemoryWithACountByteForByte) {
 }
 
 TEST_F(CopyFileData, CopiesBetweenTheCurrentPositions) {
-    std::string in = pattern(1000);
+    std::string in = random_text(1000);
     std::string out(100, '-');
     MFILE *source = memory_file(in, in.size());
     MFILE *destination = memory_file(out, 100);
@@ -83,7 +76,7 @@ TEST_F(CopyFileData, CopiesBetweenTheCurrentPositions) {
 }
 
 TEST_F(CopyFileData, ShortSourceWithACountWritesNothingOfThatPass) {
-    std::string in = pattern(40);
+    std::string in = random_text(40);
     std::string out(200, '\0');
     MFILE *source = memory_file(in, in.size());
     MFILE *destination = memory_file(out, 0);
@@ -94,7 +87,7 @@ TEST_F(CopyFileData, ShortSourceWithACountWritesNothingOfThatPass) {
 }
 
 TEST_F(CopyFileData, ShortSourceKeepsTheWholePassesBeforeIt) {
-    std::string in = pattern(270000);
+    std::string in = random_text(270000);
     std::string out(300000, '\0');
     MFILE *source = memory_file(in, in.size());
     MFILE *destination = memory_file(out, 0);
@@ -122,7 +115,7 @@ class CopyPasses : public CopyFileData, public testing::WithParamInterface<pass_
 
 TEST_P(CopyPasses, ReadsInPassesOf256KiB) {
     const pass_case &c = GetParam();
-    std::string in = pattern(600000);
+    std::string in = random_text(600000);
     std::string out(static_cast<std::size_t>(c.room), '\0');
     MFILE *source = memory_file(in, in.size());
     MFILE *destination = memory_file(out, 0);
@@ -158,7 +151,7 @@ TEST_F(CopyFileData, CopyToTheEndOfAnEmptySourceSucceeds) {
 }
 
 TEST_F(CopyFileData, FailedWriteReportsTheSystemError) {
-    std::string in = pattern(1000);
+    std::string in = random_text(1000);
     MFILE *source = memory_file(in, in.size());
     MFILE *destination = mfopen("/dev/null", "rb"); // not writable
     ASSERT_NE(destination, nullptr);
@@ -178,7 +171,7 @@ TEST_F(CopyFileData, FailedWriteReportsTheSystemError) {
 // A copy to the end whose last pass reads nothing still writes that empty
 // pass, so a destination that reports an error is not taken for a success.
 TEST_F(CopyFileData, EmptyLastPassStillReportsAnErrorOfTheDestination) {
-    std::string in = pattern(10);
+    std::string in = random_text(10);
     MFILE *source = memory_file(in, in.size());
     ASSERT_EQ(mfseek(source, 0, SEEK_END), 0); // nothing left to read
     MFILE *destination = mfopen("/dev/null", "rb");

@@ -7,7 +7,6 @@
 
 #include <vantix/errors.h>
 #include <vantix/fileops.h>
-#include <vantix/image_types.h>
 #include <vantix/settings.h>
 
 #include "support/full_device.hpp"
@@ -18,27 +17,6 @@
 namespace {
 
 using FailingSystem = vxtest::fresh_settings;
-
-TEST_F(FailingSystem, StartMarkerRefusedByTheDeviceIsAWriteError) {
-    vxtest::full_device full;
-    if (!full.made()) GTEST_SKIP() << full.why_not();
-    testing::internal::CaptureStderr();
-    MFILE *handle = nullptr;
-    EXPECT_EQ(create_output_file(full.path().c_str(), IFT_JPEG, &handle), VX_ERR_WRITE);
-    ASSERT_NE(handle, nullptr); // stored for the caller to close
-    close_file(handle);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("Error: Can't write to file: No space left on device\n", 0), 0u) << err;
-
-    global_options.quiet = 1;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(create_output_file(full.path().c_str(), IFT_JPEG, &handle), VX_ERR_WRITE);
-    close_file(handle);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    // Nothing to write, nothing refused.
-    EXPECT_EQ(create_output_file(full.path().c_str(), IFT_TIFF, &handle), VX_OK);
-    close_file(handle);
-}
 
 TEST_F(FailingSystem, SmallCopyRefusedByTheDeviceIsAWriteError) {
     vxtest::full_device full;

@@ -1,4 +1,4 @@
-// Checked positioning: file_seek, get_file_offset and seek_to_first_mark.
+// Checked positioning: file_seek and get_file_offset.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,7 +8,6 @@
 
 #include <vantix/errors.h>
 #include <vantix/fileops.h>
-#include <vantix/image_types.h>
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
@@ -59,41 +58,6 @@ TEST_F(Positioning, UntellableOffsetIsReported) {
               "Can't determine current file offset: Illegal seek\n");
     EXPECT_EQ(mfclose(pipe_handle), 0);
     close(fds[1]);
-}
-
-TEST_F(Positioning, FirstMarkOfAJpegFileIsAtOffset2) {
-    ASSERT_EQ(mfseek(handle, 5, SEEK_SET), 0);
-    EXPECT_EQ(seek_to_first_mark(handle, IFT_JPEG), VX_OK);
-    EXPECT_EQ(mftell(handle), 2);
-}
-
-TEST_F(Positioning, FirstMarkSeekCanFail) {
-    std::array<unsigned char, 2> tiny{0xFF, 0xD8};
-    MFILE *short_file = mfopen_memfile(tiny.data(), 2, 2);
-    global_options.quiet = 1;
-    EXPECT_EQ(seek_to_first_mark(short_file, IFT_JPEG), VX_ERR_SEEK);
-    mfclose(short_file);
-}
-
-using PositioningDeathTest = Positioning;
-
-// For these types the call stops the process; only the stop is looked at.
-void stop_at_first_mark(MFILE *handle, uint16_t type) {
-    [[maybe_unused]] const int never_returned = seek_to_first_mark(handle, type);
-}
-
-TEST_F(PositioningDeathTest, FirstMarkOfAnyOtherTypeStopsWithStatus255) {
-    for (const int type : {0, 1, 3, 4, 7, 8, 300}) {
-        EXPECT_EXIT(stop_at_first_mark(handle, static_cast<uint16_t>(type)),
-                    testing::ExitedWithCode(255),
-                    "^Internal Error: Unexpected file type " + std::to_string(type) +
-                        " in seek_to_first_mark\n$");
-    }
-}
-
-TEST_F(PositioningDeathTest, FirstMarkStopsSilentlyUnderQuiet) {
-    global_options.quiet = 1;
-    EXPECT_EXIT(stop_at_first_mark(handle, IFT_TIFF), testing::ExitedWithCode(255), "^$");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -64,15 +66,27 @@ TEST_F(FreeNames, ALinkThatLeadsNowhereIsTakenNotReplaced) {
 }
 
 TEST_F(FreeNames, RenameTakesTheFirstFreeNumberedName) {
-    touch("x.tmp");
-    touch("photo.jpg");
-    touch("photo(1).jpg");
-    touch("photo(3).jpg");
-    auto target = name_buffer("photo.jpg");
-    EXPECT_EQ(rename_numbered(dir.file("x.tmp").c_str(), target.data()), 0);
-    EXPECT_EQ(target.data(), dir.file("photo(2).jpg"));
-    EXPECT_EQ(vxtest::read_file(dir.file("photo(2).jpg")), "x.tmp");
-    EXPECT_FALSE(present("x.tmp"));
+    struct numbered_case {
+        std::string stem;
+        std::vector<std::pair<int, int>> taken; // ranges of numbers already taken
+        int takes;                              // the number the rename takes
+    };
+    const numbered_case cases[] = {
+        {"photo", {{1, 1}, {3, 3}}, 2}, // the first gap
+        {"last", {{1, 98}}, 99},        // the highest number, the only one left
+    };
+    for (const numbered_case &c : cases) {
+        touch("x.tmp");
+        touch(c.stem + ".jpg");
+        for (const auto &[first, last] : c.taken)
+            touch_numbered(c.stem, ".jpg", first, last);
+        auto target = name_buffer(c.stem + ".jpg");
+        const std::string taken = c.stem + "(" + std::to_string(c.takes) + ").jpg";
+        EXPECT_EQ(rename_numbered(dir.file("x.tmp").c_str(), target.data()), 0) << c.stem;
+        EXPECT_EQ(target.data(), dir.file(taken));
+        EXPECT_EQ(vxtest::read_file(dir.file(taken)), "x.tmp");
+        EXPECT_FALSE(present("x.tmp"));
+    }
 }
 
 TEST_F(FreeNames, RenameWithAllNinetyNineNumbersTakenFailsWithEexist) {

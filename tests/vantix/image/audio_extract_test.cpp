@@ -69,24 +69,27 @@ TEST_F(ExtractAudioStream, FirstChunkThenTheRestIsTheWholeStream) {
     const bytes wave = riff_wave(pattern(200));
     const bytes start(wave.begin(), wave.begin() + 90),
         middle(wave.begin() + 90, wave.begin() + 150), end(wave.begin() + 150, wave.end());
-    const jpeg file = jpeg()
-                          .app1()
-                          .fpxr_first_chunk(2, start)
-                          .fpxr_chunk(2, 90, middle)
-                          .dqt()
-                          .fpxr_chunk(2, 150, end)
-                          .sos();
-    vxtest::memory_file source(file.bytes);
-    block_locations found;
-    ASSERT_EQ(locate_image_blocks(source, IFT_JPEG, &found), VX_OK);
-    auto destination = vxtest::memory_file::with_room(1000);
-    ASSERT_EQ(copy_region(source, static_cast<int32_t>(found.audio_offset), destination, -1,
-                          found.audio_length),
-              0);
-    ASSERT_EQ(extract_audio_stream(source, destination, found.audio_stream,
-                                   static_cast<int32_t>(found.audio_next)),
-              0);
-    EXPECT_EQ(destination.content(), wave);
+    for (const uint16_t stream : {2, 0}) { // 0 is a stream index like any other
+        const jpeg file = jpeg()
+                              .app1()
+                              .fpxr_first_chunk(stream, start)
+                              .fpxr_chunk(stream, 90, middle)
+                              .dqt()
+                              .fpxr_chunk(stream, 150, end)
+                              .sos();
+        vxtest::memory_file source(file.bytes);
+        block_locations found;
+        ASSERT_EQ(locate_image_blocks(source, IFT_JPEG, &found), VX_OK);
+        EXPECT_EQ(found.audio_stream, stream);
+        auto destination = vxtest::memory_file::with_room(1000);
+        ASSERT_EQ(copy_region(source, static_cast<int32_t>(found.audio_offset), destination, -1,
+                              found.audio_length),
+                  VX_OK);
+        ASSERT_EQ(extract_audio_stream(source, destination, found.audio_stream,
+                                       static_cast<int32_t>(found.audio_next)),
+                  VX_OK);
+        EXPECT_EQ(destination.content(), wave) << "stream " << stream;
+    }
 }
 
 TEST_F(ExtractAudioStream, ChunksWithoutDataOrNotAboveZeroAreNotCopied) {

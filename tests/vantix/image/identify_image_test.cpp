@@ -1,7 +1,10 @@
 // Identification from leading bytes, and opening a named image file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <vantix/errors.h>
@@ -13,6 +16,7 @@
 
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
+#include "support/temp_dir.hpp"
 #include "support/temp_file.hpp"
 
 namespace {
@@ -247,6 +251,37 @@ TEST_F(OpenImageFile, MissingFileIsAnOpenFailureWithAMessage) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(open_image_file(path.c_str(), "rb", &type, &handle), VX_ERR_OPEN);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Names that are not regular files go the plain way, with the messages of the
+// step that refuses them; a pipe's name (a FIFO) is not even opened, so its
+// bytes stay unread.
+TEST_F(OpenImageFile, NamesThatAreNotRegularFilesAreNotImages) {
+    const vxtest::temp_dir dir;
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe(ends.data()), 0);
+    const bytes jpeg = fifty({0xFF, 0xD8});
+    ASSERT_EQ(write(ends[1], jpeg.data(), jpeg.size()), static_cast<ssize_t>(jpeg.size()));
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.path(), "Error: Can't read file: Is a directory\n"},
+        {"/dev/null", ""},
+        {"/dev/zero", ""},
+        {"/proc/self/fd/" + std::to_string(ends[0]), ""},
+    };
+    for (const auto &[path, message] : cases) {
+        SCOPED_TRACE(path);
+        uint16_t type = 99;
+        MFILE *handle = nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(open_image_file(path.c_str(), "rb", &type, &handle), VX_ERR_NOT_IMAGE);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), message);
+        EXPECT_EQ(type, IFT_UNKNOWN);
+        EXPECT_EQ(handle, nullptr);
+    }
+    bytes left(100);
+    EXPECT_EQ(read(ends[0], left.data(), left.size()), static_cast<ssize_t>(jpeg.size()));
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST_F(OpenImageFile, TraceLineForARecognisedFileOnly) {

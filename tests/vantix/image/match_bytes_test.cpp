@@ -27,12 +27,19 @@ TEST_F(MatchBytesHere, EqualBytesMatchAndThePositionStays) {
 }
 
 TEST_F(MatchBytesHere, DifferentBytesDoNotMatch) {
-    vxtest::memory_file file(pattern(200));
-    mfseek(file, 10, SEEK_SET);
-    auto expected = pattern(5, 11);
-    expected[4] ^= 1;
-    EXPECT_EQ(match_bytes_here(file, expected.data(), 5), 0);
-    EXPECT_EQ(file.position(), 10);
+    struct difference {
+        uint32_t count;
+        std::size_t at; // the byte that differs
+    };
+    // The last of several, the first of several, and a single byte.
+    for (const difference d : {difference{5, 4}, difference{5, 0}, difference{1, 0}}) {
+        vxtest::memory_file file(pattern(200));
+        mfseek(file, 10, SEEK_SET);
+        auto expected = pattern(d.count, 11);
+        expected[d.at] ^= 1;
+        EXPECT_EQ(match_bytes_here(file, expected.data(), d.count), 0) << d.count << " " << d.at;
+        EXPECT_EQ(file.position(), 10);
+    }
 }
 
 TEST_F(MatchBytesHere, FewerBytesLeftThanAskedDoNotMatch) {

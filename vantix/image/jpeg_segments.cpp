@@ -1,5 +1,5 @@
 // Reading JPEG markers and segment lengths, and stepping over segments.
-#include "vantix/fileops/jpeg_segments.hpp"
+#include "vantix/image/jpeg_segments.hpp"
 
 #include <cstdio>
 

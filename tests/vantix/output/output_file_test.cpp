@@ -1,4 +1,4 @@
-// Creating output files and closing files with a report.
+// Creating output files: create_output_file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,25 +59,28 @@ TEST_F(OutputFiles, UncreatableFileIsReported) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(OutputFiles, FailedCloseIsReported) {
+// Buffered bytes the system refuses fail the creation that wrote them.
+using FailingSystem = vxtest::fresh_settings;
+
+TEST_F(FailingSystem, StartMarkerRefusedByTheDeviceIsAWriteError) {
     vxtest::full_device full;
     if (!full.made()) GTEST_SKIP() << full.why_not();
-    // Capturing flushes every stream: start it before anything is buffered.
     testing::internal::CaptureStderr();
-    MFILE *handle = mfopen(full.path().c_str(), "wb");
-    ASSERT_NE(handle, nullptr);
-    ASSERT_EQ(mfwrite("abc", 1, 3, handle), 3u); // buffered until the close
+    MFILE *handle = nullptr;
+    EXPECT_EQ(create_output_file(full.path().c_str(), IFT_JPEG, &handle), VX_ERR_WRITE);
+    ASSERT_NE(handle, nullptr); // stored for the caller to close
     close_file(handle);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error closing file: No space left on device\n");
-}
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Error: Can't write to file: No space left on device\n", 0), 0u) << err;
 
-TEST_F(OutputFiles, CloseOfAMemoryFileIsSilent) {
-    char storage[4] = {};
-    MFILE *handle = mfopen_memfile(storage, 4, 0);
+    global_options.quiet = 1;
     testing::internal::CaptureStderr();
+    EXPECT_EQ(create_output_file(full.path().c_str(), IFT_JPEG, &handle), VX_ERR_WRITE);
     close_file(handle);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // Nothing to write, nothing refused.
+    EXPECT_EQ(create_output_file(full.path().c_str(), IFT_TIFF, &handle), VX_OK);
+    close_file(handle);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Creating an output file and closing a file with a report.
+// Creating a file to write: a JPEG output starts with its start-of-image marker.
 #include <vantix/fileops.h>
 
 #include <cerrno>
@@ -8,8 +8,8 @@
 #include <vantix/image_types.h>
 
 #include "vantix/diag/diag.hpp"
-#include "vantix/fileops/jpeg_segments.hpp"
 #include "vantix/fileops/stream_flush.hpp"
+#include "vantix/image/jpeg_segments.hpp"
 
 extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out) {
     MFILE *handle = mfopen(path, "wb+");
@@ -22,8 +22,4 @@ extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **
     if (const int result = write_u16(handle, vx::jpeg::marker_soi, VX_BYTE_ORDER_MM)) return result;
     // A destination that takes nothing is told now, not at the close.
     return vx::flush_written(handle) ? VX_OK : VX_ERR_WRITE;
-}
-
-extern "C" void close_file(MFILE *handle) {
-    if (mfclose(handle) != 0) vx::report_error("Error closing file: %s\n", std::strerror(errno));
 }

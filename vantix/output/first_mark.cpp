@@ -1,0 +1,25 @@
+// Positioning a JPEG file just past its start-of-image marker, where its first
+// segment's marker stands.
+#include <vantix/fileops.h>
+
+#include <cstdint>
+
+#include <vantix/errors.h>
+#include <vantix/image_types.h>
+
+#include "vantix/diag/diag.hpp"
+
+namespace {
+
+constexpr int32_t after_start_marker = 2; // the 2-byte start-of-image marker
+
+} // namespace
+
+extern "C" int seek_to_first_mark(MFILE *handle, uint16_t file_type) {
+    if (file_type != IFT_JPEG) {
+        vx::report_error("Internal Error: Unexpected file type %d in seek_to_first_mark\n",
+                         file_type);
+        vx::internal_stop();
+    }
+    return file_seek(handle, after_start_marker);
+}
