@@ -1,5 +1,5 @@
 // In-place case conversion through the locale's case mapping.
-#include <vantix/charset.h>
+#include "charset/charset.hpp"
 
 #include <cctype>
 
@@ -15,10 +15,10 @@ void map_in_place(char *text, Mapping mapping) {
 
 } // namespace
 
-extern "C" void str_to_upper(char *text) {
+void vx::str_to_upper(char *text) {
     map_in_place(text, [](int c) { return std::toupper(c); });
 }
 
-extern "C" void str_to_lower(char *text) {
+void vx::str_to_lower(char *text) {
     map_in_place(text, [](int c) { return std::tolower(c); });
 }

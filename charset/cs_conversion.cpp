@@ -1,6 +1,6 @@
 // The seven conversions between the command-line character set and the other
 // character sets in force, all one routine over the platform's iconv.
-#include <vantix/charset.h>
+#include "charset/charset.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,7 +63,7 @@ bool is_unconverted(index_field side) {
 // "Invalid Value", which no platform knows, so such a conversion fails
 // instead of reading beyond the table.
 const char *side_name(index_field side) {
-    return side ? cs_name(global_options.*side) : utf16le_name;
+    return side ? vx::cs_name(global_options.*side) : utf16le_name;
 }
 
 void warn_errno(const char *format) {
@@ -126,32 +126,30 @@ uint32_t run(const conversion_member &m, const char *in, uint32_t in_len, char *
 
 } // namespace
 
-extern "C" uint32_t cs_utf16le_to_cmd(const char *in, uint32_t in_len, char *out,
-                                      uint32_t out_size) {
+uint32_t vx::cs_utf16le_to_cmd(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
     return run(utf16le_to_cmd, in, in_len, out, out_size);
 }
 
-extern "C" uint32_t cs_cmd_to_utf16le(const char *in, uint32_t in_len, char *out,
-                                      uint32_t out_size) {
+uint32_t vx::cs_cmd_to_utf16le(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
     return run(cmd_to_utf16le, in, in_len, out, out_size);
 }
 
-extern "C" uint32_t cs_iptc_to_cmd(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
+uint32_t vx::cs_iptc_to_cmd(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
     return run(iptc_to_cmd, in, in_len, out, out_size);
 }
 
-extern "C" uint32_t cs_cmd_to_iptc(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
+uint32_t vx::cs_cmd_to_iptc(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
     return run(cmd_to_iptc, in, in_len, out, out_size);
 }
 
-extern "C" uint32_t cs_exif_to_cmd(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
+uint32_t vx::cs_exif_to_cmd(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
     return run(exif_to_cmd, in, in_len, out, out_size);
 }
 
-extern "C" uint32_t cs_cmd_to_exif(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
+uint32_t vx::cs_cmd_to_exif(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
     return run(cmd_to_exif, in, in_len, out, out_size);
 }
 
-extern "C" uint32_t cs_cmd_to_files(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
+uint32_t vx::cs_cmd_to_files(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
     return run(cmd_to_files, in, in_len, out, out_size);
 }

@@ -1,5 +1,5 @@
 // The character-set name table kept in global_options.
-#include <vantix/charset.h>
+#include "charset/charset.hpp"
 
 #include <algorithm>
 #include <array>
@@ -40,10 +40,10 @@ int32_t append_entry(std::string_view name) {
 
 } // namespace
 
-extern "C" int cs_name_is_valid(const char *name) {
+int vx::cs_name_is_valid(const char *name) {
     std::array<char, CS_NAME_MAX + 1> upper{};
     copy_cut(upper, stored_part(name));
-    str_to_upper(upper.data());
+    vx::str_to_upper(upper.data());
     if (upper.data() == unknown_name) return 1;
 
     const iconv_t descriptor = iconv_open(upper.data(), "UTF-16LE");
@@ -52,7 +52,7 @@ extern "C" int cs_name_is_valid(const char *name) {
     return 1;
 }
 
-extern "C" int cs_register(const char *name, int32_t *index) {
+int vx::cs_register(const char *name, int32_t *index) {
     if (name == unknown_name) {
         *index = CS_NONE;
         return 1;
@@ -61,22 +61,22 @@ extern "C" int cs_register(const char *name, int32_t *index) {
         vx::report_error("Fatal Error: Charset name table is full.\n");
         return 0;
     }
-    if (cs_name_is_valid(name)) {
+    if (vx::cs_name_is_valid(name)) {
         *index = append_entry(stored_part(name));
         return 1;
     }
     if (name == locale_name) {
-        *index = append_entry(locale_codeset());
+        *index = append_entry(vx::locale_codeset());
         return 1;
     }
     return 0;
 }
 
-extern "C" const char *cs_name(int32_t index) {
+const char *vx::cs_name(int32_t index) {
     if (static_cast<uint32_t>(index) >= global_options.cs_count) return "Invalid Value";
     return global_options.cs_names[index];
 }
 
-extern "C" const char *locale_codeset(void) {
+const char *vx::locale_codeset() {
     return nl_langinfo(CODESET);
 }

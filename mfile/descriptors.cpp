@@ -1,6 +1,6 @@
 // The descriptor layer of MFILE: small integers naming the slots of one
 // process-wide table of five handles.
-#include <vantix/mfile.h>
+#include "mfile/mfile.hpp"
 
 #include <array>
 #include <fcntl.h>
@@ -31,16 +31,16 @@ const char *stdio_mode(int flags) {
 
 } // namespace
 
-extern "C" int mfindfd(void) {
+int vx::mfindfd() {
     for (std::size_t fd = 0; fd < mfd_table.size(); ++fd)
         if (!mfd_table[fd]) return static_cast<int>(fd);
     return -1;
 }
 
-extern "C" int mopen_memfile(void *buffer, int32_t capacity, int32_t length) {
-    const int fd = mfindfd();
+int vx::mopen_memfile(void *buffer, int32_t capacity, int32_t length) {
+    const int fd = vx::mfindfd();
     if (fd < 0) return -1;
-    MFILE *handle = mfopen_memfile(buffer, capacity, length);
+    MFILE *handle = vx::mfopen_memfile(buffer, capacity, length);
     if (!handle) {
         vx::report_error("Error: can't open file in mopen_memfile\n");
         return -1;
@@ -49,8 +49,8 @@ extern "C" int mopen_memfile(void *buffer, int32_t capacity, int32_t length) {
     return fd;
 }
 
-extern "C" int mopen(const char *path, int flags) {
-    const int fd = mfindfd();
+int vx::mopen(const char *path, int flags) {
+    const int fd = vx::mfindfd();
     if (fd < 0) return -1;
     const char *mode = stdio_mode(flags);
     if (!mode) {
@@ -58,7 +58,7 @@ extern "C" int mopen(const char *path, int flags) {
                          static_cast<unsigned>(flags));
         return -1;
     }
-    MFILE *handle = mfopen(path, mode);
+    MFILE *handle = vx::mfopen(path, mode);
     if (!handle) {
         vx::report_error("Error: can't open file in mopen (mfopen failed)\n");
         return -1;
@@ -67,38 +67,38 @@ extern "C" int mopen(const char *path, int flags) {
     return fd;
 }
 
-extern "C" int mcreat(const char *path, int flags) {
-    return mopen(path, flags | O_CREAT | O_TRUNC);
+int vx::mcreat(const char *path, int flags) {
+    return vx::mopen(path, flags | O_CREAT | O_TRUNC);
 }
 
-extern "C" int mread(int fd, void *buffer, uint32_t count) {
+int vx::mread(int fd, void *buffer, uint32_t count) {
     MFILE *handle = handle_of(fd, "mread");
     if (!handle) return -1;
-    return static_cast<int>(mfread(buffer, 1, count, handle));
+    return static_cast<int>(vx::mfread(buffer, 1, count, handle));
 }
 
-extern "C" int mwrite(int fd, const void *buffer, uint32_t count) {
+int vx::mwrite(int fd, const void *buffer, uint32_t count) {
     MFILE *handle = handle_of(fd, "mwrite");
     if (!handle) return -1;
-    return static_cast<int>(mfwrite(buffer, 1, count, handle));
+    return static_cast<int>(vx::mfwrite(buffer, 1, count, handle));
 }
 
-extern "C" int32_t mtell(int fd) {
+int32_t vx::mtell(int fd) {
     MFILE *handle = handle_of(fd, "mtell");
     if (!handle) return -1;
-    return mftell(handle);
+    return vx::mftell(handle);
 }
 
-extern "C" int32_t mseek(int fd, int32_t offset, int whence) {
+int32_t vx::mseek(int fd, int32_t offset, int whence) {
     MFILE *handle = handle_of(fd, "mseek");
     if (!handle) return -1;
-    if (mfseek(handle, offset, whence) != 0) return -1;
-    return mftell(handle);
+    if (vx::mfseek(handle, offset, whence) != 0) return -1;
+    return vx::mftell(handle);
 }
 
-extern "C" void mclose(int fd) {
+void vx::mclose(int fd) {
     MFILE *handle = handle_of(fd, "mclose");
     if (!handle) return;
-    mfclose(handle); // the close result is not passed on
+    vx::mfclose(handle); // the close result is not passed on
     mfd_table[fd] = nullptr;
 }

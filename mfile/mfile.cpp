@@ -1,16 +1,15 @@
 // The MFILE handle layer: opening and closing handles, and the one place
 // that chooses the backing of a handle for every operation.
-#include <vantix/mfile.h>
+#include "mfile/mfile.hpp"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
-#include <vantix/alloc.h>
-
 #include "mfile/backing.hpp"
 #include "mfile/flush.hpp"
 #include "mfile/stream_buffer.hpp"
+#include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
 
 namespace {
@@ -23,7 +22,7 @@ const vx::mfile::backing &backing_of(const MFILE *handle) {
 
 // A cleared handle, or NULL after the allocator's and our own message.
 MFILE *new_handle() {
-    auto *handle = static_cast<MFILE *>(exif_malloc(sizeof(MFILE), handle_tag, __LINE__));
+    auto *handle = static_cast<MFILE *>(vx::exif_malloc(sizeof(MFILE), handle_tag, __LINE__));
     if (!handle) {
         vx::report_error("Error: Can't allocate MFILE handle\n");
         return nullptr;
@@ -36,13 +35,13 @@ MFILE *new_handle() {
 // want to report.
 void release_handle(MFILE *handle) {
     const int saved = errno;
-    exif_mfree(handle, handle_tag);
+    vx::exif_mfree(handle, handle_tag);
     errno = saved;
 }
 
 } // namespace
 
-extern "C" MFILE *mfopen_memfile(void *buffer, int32_t capacity, int32_t length) {
+MFILE *vx::mfopen_memfile(void *buffer, int32_t capacity, int32_t length) {
     if (!buffer || capacity < 1 || length < 0 || length > capacity) {
         // The address is printed as its low 32 bits, the width of the
         // message's field.
@@ -62,7 +61,7 @@ extern "C" MFILE *mfopen_memfile(void *buffer, int32_t capacity, int32_t length)
     return handle;
 }
 
-extern "C" MFILE *mfopen(const char *path, const char *mode) {
+MFILE *vx::mfopen(const char *path, const char *mode) {
     MFILE *handle = new_handle();
     if (!handle) return nullptr;
     handle->fp = std::fopen(path, mode);
@@ -74,13 +73,13 @@ extern "C" MFILE *mfopen(const char *path, const char *mode) {
     return handle;
 }
 
-extern "C" MFILE *mfopen_stdin(void) {
+MFILE *vx::mfopen_stdin() {
     MFILE *handle = new_handle();
     if (handle) handle->fp = stdin;
     return handle;
 }
 
-extern "C" int mfclose(MFILE *handle) {
+int vx::mfclose(MFILE *handle) {
     int result = 0;
     if (handle->fp && handle->fp != stdin) result = std::fclose(handle->fp);
     vx::mfile::release_read_window(*handle);
@@ -88,23 +87,23 @@ extern "C" int mfclose(MFILE *handle) {
     return result;
 }
 
-extern "C" size_t mfread(void *buffer, size_t size, size_t count, MFILE *handle) {
+size_t vx::mfread(void *buffer, size_t size, size_t count, MFILE *handle) {
     return backing_of(handle).read(buffer, size, count, *handle);
 }
 
-extern "C" size_t mfwrite(const void *buffer, size_t size, size_t count, MFILE *handle) {
+size_t vx::mfwrite(const void *buffer, size_t size, size_t count, MFILE *handle) {
     return backing_of(handle).write(buffer, size, count, *handle);
 }
 
-extern "C" int32_t mftell(MFILE *handle) {
+int32_t vx::mftell(MFILE *handle) {
     return backing_of(handle).tell(*handle);
 }
 
-extern "C" int mfseek(MFILE *handle, int32_t offset, int whence) {
+int vx::mfseek(MFILE *handle, int32_t offset, int whence) {
     return backing_of(handle).seek(*handle, offset, whence);
 }
 
-extern "C" int mferror(MFILE *handle) {
+int vx::mferror(MFILE *handle) {
     return backing_of(handle).error(*handle);
 }
 

@@ -31,6 +31,7 @@ scripts/valgrind-check.sh build/gcc
 
 stage "rooms: which room uses which"
 scripts/check-rooms.py build/gcc
+scripts/check-entries.py build/gcc
 
 stage "plain build without GoogleTest and Google Benchmark"
 tests/install/plain_build.sh . build/plain

@@ -1,14 +1,13 @@
 // The character-set option: a CMD=...,EXIF=...,IPTC=... list applied to the settings.
-#include <vantix/settings.h>
+#include "settings/settings.hpp"
 
 #include <array>
 #include <cstring>
 #include <string_view>
 
-#include <vantix/charset.h>
-#include <vantix/fields.h>
-
+#include "charset/charset.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/fields/fields.hpp"
 
 namespace {
 
@@ -46,7 +45,7 @@ bool apply_item(const char *type, const char *name, type_marks &marks) {
             return true;
         }
         int32_t index = CS_NONE;
-        if (!cs_register(name, &index)) {
+        if (!vx::cs_register(name, &index)) {
             vx::report_error("Error: Unrecognised %s character set name '%s' on /p option.\n",
                              t.name, name);
             return false;
@@ -62,19 +61,20 @@ bool apply_item(const char *type, const char *name, type_marks &marks) {
 
 } // namespace
 
-extern "C" int cs_parse_option(char *text) {
+int vx::cs_parse_option(char *text) {
     char *position = text;
     char *const end = text + std::strlen(text);
     type_marks marks{};
     int error = 0;
     char *type = nullptr;
     char *name = nullptr;
-    for (next_field_value(&position, end, &type, &name, global_options.quote_char); type != nullptr;
-         next_field_value(&position, end, &type, &name, global_options.quote_char)) {
+    for (vx::next_field_value(&position, end, &type, &name, global_options.quote_char);
+         type != nullptr;
+         vx::next_field_value(&position, end, &type, &name, global_options.quote_char)) {
         // Upper case in the reader's own buffers, before the types are compared and the
         // names registered: "unknown" and "locale" are the special names here too.
-        str_to_upper(type);
-        str_to_upper(name);
+        vx::str_to_upper(type);
+        vx::str_to_upper(name);
         if (!apply_item(type, name, marks)) error = 1;
     }
     return error;

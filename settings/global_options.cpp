@@ -1,16 +1,16 @@
 // The settings record and its start-up initialisation from the environment.
-#include <vantix/settings.h>
+#include "settings/settings.hpp"
 
 #include <cstdlib>
 
-#include <vantix/charset.h>
-
+#include "charset/charset.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/diag/entry.hpp"
 
 extern "C" {
-global_options_t global_options;
-const char vantix_revision[] = "$Revision: 1.143 $";
+VX_EXPORTED global_options_t global_options;
 }
+extern "C" VX_EXPORTED const char vantix_revision[] = "$Revision: 1.143 $";
 
 namespace {
 
@@ -26,15 +26,15 @@ void report_bad_variable(const char *variable, const char *value, const char *fa
 void register_metadata_charset(const char *variable, int32_t *index) {
     const char *value = std::getenv(variable);
     if (value != nullptr) {
-        if (cs_register(value, index)) return;
+        if (vx::cs_register(value, index)) return;
         report_bad_variable(variable, value, default_metadata_charset);
     }
-    cs_register(default_metadata_charset, index);
+    vx::cs_register(default_metadata_charset, index);
 }
 
 } // namespace
 
-extern "C" void init_global_options(uint8_t debug) {
+void vx::init_global_options(uint8_t debug) {
     global_options_t &options = global_options;
     options.quiet = 0;
     options.no_warnings = 0;
@@ -57,12 +57,12 @@ extern "C" void init_global_options(uint8_t debug) {
     options.unicode_comment = unicode != nullptr && (unicode[0] == 'y' || unicode[0] == 'Y');
 
     // The two command-line defaults take separate entries holding the same name.
-    cs_register(default_cmd_charset, &options.cs_cmd_files);
-    cs_register(default_cmd_charset, &options.cs_cmd);
+    vx::cs_register(default_cmd_charset, &options.cs_cmd_files);
+    vx::cs_register(default_cmd_charset, &options.cs_cmd);
 
     if (const char *value = std::getenv("VANTIX_CS_CMD"); value != nullptr) {
         int32_t index = 0;
-        if (cs_register(value, &index)) {
+        if (vx::cs_register(value, &index)) {
             options.cs_cmd_files = index;
             options.cs_cmd = index;
         } else {

@@ -3,8 +3,9 @@
 #   check_tree.sh ROOT PREFIX LIBDIR CC CXX WORK
 # ROOT is where the tree was unpacked ("" for a real install), PREFIX the prefix the
 # files name (/usr for the packages), LIBDIR the library folder under it. Builds a C11
-# program and the same file as C++17 through pkg-config, and a C++ and a C-only project
-# through find_package(vantix), each against the shared and the static library: a
+# program and the same file as C++17 through pkg-config, a C program that defines some
+# of the library's function names for itself, and a C++ and a C-only project through
+# find_package(vantix), each against the shared and the static library: a
 # shared consumer needs libvantix.so.2 and runs with the tree's library folder as
 # LD_LIBRARY_PATH; a static one needs no libvantix and runs without it. The C program
 # is also linked wholly static with pkg-config --static.
@@ -54,6 +55,8 @@ for linkage in shared static; do
   "$cxx" -x c++ -std=c++17 -Wall -Wextra -Werror "$here/consumer.c" -x none $flags \
          -o "$work/cxx17_$linkage"
   run $linkage "$work/cxx17_$linkage"
+  "$cc" -std=c11 -Wall -Wextra -Werror "$here/own_names.c" $flags -o "$work/own_names_$linkage"
+  run $linkage "$work/own_names_$linkage"
 done
 "$cc" -static -std=c11 -Wall -Wextra -Werror "$here/consumer.c" \
       $(pkg-config --cflags --libs --static vantix) -o "$work/c_wholly_static" 2>"$work/static.log" ||

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "vantix/datetime/date_time_layouts.hpp"
+#include "vantix/diag/entry.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr uint8_t no = 0;
 // Rows are tried in this order; where two rows share a shape the date layout comes first and
 // the requirement picks between them. A '-' in a pattern stands for any of ':' '.' '-' '/' '+'.
 // clang-format off
-extern "C" constexpr date_time_layout date_time_layouts[vx::layout_count + 1] = {
+extern "C" VX_EXPORTED constexpr date_time_layout date_time_layouts[vx::layout_count + 1] = {
     // pattern                     year4 year2 month day name hour  min  sec zone  date time ambiguity
     {"9999-XXX-99 99-99-99 -9999",    0,    2,  -1,   9,   5,  12,  15,  18,  21, yes, yes, AMB_NONE},
     {"9999-XXX-99 99-99-99",          0,    2,  -1,   9,   5,  12,  15,  18,  -1, yes, yes, AMB_NONE},
@@ -66,7 +67,7 @@ extern "C" constexpr date_time_layout date_time_layouts[vx::layout_count + 1] = 
 };
 // clang-format on
 
-extern "C" constexpr month_info month_table[13] = {
+extern "C" VX_EXPORTED constexpr month_info month_table[13] = {
     {0, "00", "NeVeR MaTcH", 0}, {1, "01", "Jan", 31}, {2, "02", "Feb", 29},  {3, "03", "Mar", 31},
     {4, "04", "Apr", 30},        {5, "05", "May", 31}, {6, "06", "Jun", 30},  {7, "07", "Jul", 31},
     {8, "08", "Aug", 31},        {9, "09", "Sep", 30}, {10, "10", "Oct", 31}, {11, "11", "Nov", 30},

@@ -1,6 +1,6 @@
 // Parsing of date/time texts: layout lookup, field extraction, settlement of ambiguous day
 // orders, range checks, and the parse that joins them.
-#include <vantix/datetime.h>
+#include "vantix/datetime/datetime.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,7 +95,7 @@ void read_number(std::string_view text, int32_t pos, int width, int32_t &value,
 // The month of the name at month_name_pos; false when the name is not a month's.
 bool read_month_name(std::string_view text, int32_t pos, exif_date_time &record) {
     set_text(record.month_name_text, field(text, pos, vx::month_name_width));
-    const int month = month_from_name(record.month_name_text);
+    const int month = vx::month_from_name(record.month_name_text);
     if (month == -1) return false;
     record.month = month;
     set_text(record.month_text, month_table[month].digits);
@@ -107,7 +107,7 @@ bool read_month_name(std::string_view text, int32_t pos, exif_date_time &record)
 void settle_short_year(exif_date_time &record) {
     if (record.month < 0 || record.month > 12) return;
     if (record.day <= month_table[record.month].days) return;
-    swap_date_time_field(&record.day, record.day_text, &record.year2, record.year2_text);
+    vx::swap_date_time_field(&record.day, record.day_text, &record.year2, record.year2_text);
 }
 
 // An eight-digit date that does not begin with 19 or 20 but has 19 or 20 where its month
@@ -150,7 +150,7 @@ void fill_midnight(exif_date_time &record) {
 
 } // namespace
 
-extern "C" int find_date_time_layout(const char *shape, int requirement) {
+int vx::find_date_time_layout(const char *shape, int requirement) {
     if (!requirement_is_known(requirement)) {
         vx::report_error("Internal Error: Unknown date/time requirement %d\n", requirement);
         return -1;
@@ -163,7 +163,7 @@ extern "C" int find_date_time_layout(const char *shape, int requirement) {
     return -1;
 }
 
-extern "C" int extract_date_time_fields(const char *text, int row, exif_date_time *record) {
+int vx::extract_date_time_fields(const char *text, int row, exif_date_time *record) {
     exif_date_time &r = *record;
     clear_record(r);
     if (row < 0 || row >= vx::layout_count) return VX_ERR_DATE_FORMAT;
@@ -195,7 +195,7 @@ extern "C" int extract_date_time_fields(const char *text, int row, exif_date_tim
     return result;
 }
 
-extern "C" void swap_date_time_field(int32_t *a, char *a_text, int32_t *b, char *b_text) {
+void vx::swap_date_time_field(int32_t *a, char *a_text, int32_t *b, char *b_text) {
     std::swap(*a, *b);
     char held[longest_field_text + 1];
     const auto copy = [](char *destination, const char *source) {
@@ -208,7 +208,7 @@ extern "C" void swap_date_time_field(int32_t *a, char *a_text, int32_t *b, char 
     copy(a_text, held);
 }
 
-extern "C" void resolve_date_ambiguity(exif_date_time *record, int kind) {
+void vx::resolve_date_ambiguity(exif_date_time *record, int kind) {
     if (kind != AMB_DAY_ORDER) {
         vx::report_error("Internal Error: Unexpected ambiguity type %d in date/time processing\n",
                          kind);
@@ -220,7 +220,7 @@ extern "C" void resolve_date_ambiguity(exif_date_time *record, int kind) {
         settle_long_year(*record);
 }
 
-extern "C" int check_date_time(const exif_date_time *record) {
+int vx::check_date_time(const exif_date_time *record) {
     const exif_date_time &r = *record;
     if (r.year2 != absent) {
         if (r.month > 12) return VX_ERR_DATE_FORMAT;
@@ -237,17 +237,17 @@ extern "C" int check_date_time(const exif_date_time *record) {
     return VX_OK;
 }
 
-extern "C" int parse_date_time(const char *text, exif_date_time *record, int requirement) {
+int vx::parse_date_time(const char *text, exif_date_time *record, int requirement) {
     vx::bounded_shape_buffer shape;
     vx::bounded_date_time_shape(text, shape);
-    const int row = find_date_time_layout(shape.data(), requirement);
+    const int row = vx::find_date_time_layout(shape.data(), requirement);
     if (row == -1) return VX_ERR_DATE_FORMAT;
 
-    if (const int result = extract_date_time_fields(text, row, record); result != VX_OK)
+    if (const int result = vx::extract_date_time_fields(text, row, record); result != VX_OK)
         return result;
     const date_time_layout &layout = date_time_layouts[row];
-    if (layout.ambiguity != AMB_NONE) resolve_date_ambiguity(record, layout.ambiguity);
-    if (check_date_time(record) != VX_OK) return VX_ERR_DATE_FORMAT;
+    if (layout.ambiguity != AMB_NONE) vx::resolve_date_ambiguity(record, layout.ambiguity);
+    if (vx::check_date_time(record) != VX_OK) return VX_ERR_DATE_FORMAT;
     if (layout.has_date && record->year == absent) expand_short_year(*record);
 
     if (requirement != DTR_DATE_TIME) return VX_OK;

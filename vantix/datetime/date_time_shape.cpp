@@ -1,5 +1,5 @@
 // The shape of a date/time text: digits, letters and separators reduced to one class each.
-#include <vantix/datetime.h>
+#include "vantix/datetime/datetime.hpp"
 
 #include <cstddef>
 
@@ -13,7 +13,7 @@ constexpr bool trimmed_at_end(char shape_character) {
 
 } // namespace
 
-extern "C" void date_time_shape(const char *text, char *shape) {
+void vx::date_time_shape(const char *text, char *shape) {
     std::size_t i = 0;
     for (; text[i] != '\0'; ++i) {
         const char c = vx::shape_char(text[i]);

@@ -1,5 +1,5 @@
 // Whether a text already is a well-formed EXIF date-time, "YYYY:MM:DD HH:MM:SS".
-#include <vantix/datetime.h>
+#include "vantix/datetime/datetime.hpp"
 
 #include <array>
 #include <cstring>
@@ -39,7 +39,7 @@ constexpr bool number_ok(std::string_view text, const number_field &f) {
 
 } // namespace
 
-extern "C" int is_exif_date_time(const char *text) {
+int vx::is_exif_date_time(const char *text) {
     // At most 20 characters are looked at: enough to tell a 19-character text from longer ones.
     const std::string_view view{text, strnlen(text, exif_length + 1)};
     if (view.size() != exif_length) return 0;

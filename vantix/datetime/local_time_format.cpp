@@ -1,11 +1,11 @@
 // A calendar time written in the EXIF date-time form.
-#include <vantix/datetime.h>
+#include "vantix/datetime/datetime.hpp"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
-extern "C" void format_local_time(const time_t *calendar_time, char *out) {
+void vx::format_local_time(const time_t *calendar_time, char *out) {
     // "YYYY:MM:DD HH:MM:SS" and its terminator
     constexpr std::size_t size = 20;
     std::tm local{};

@@ -1,5 +1,5 @@
 // Month numbers from their three-letter English names and back.
-#include <vantix/datetime.h>
+#include "vantix/datetime/datetime.hpp"
 
 #include <string_view>
 
@@ -20,14 +20,14 @@ constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 } // namespace
 
-extern "C" int month_from_name(const char *name) {
+int vx::month_from_name(const char *name) {
     const std::string_view wanted = name;
     for (int32_t n = 1; n <= 12; ++n)
         if (equal_ignoring_case(wanted, month_table[n].abbrev)) return n;
     return -1;
 }
 
-extern "C" const char *month_name(int32_t number) {
+const char *vx::month_name(int32_t number) {
     if (number < 1 || number > 12) return "xxx";
     return month_table[number].abbrev;
 }

@@ -1,6 +1,6 @@
 // The tagged allocator: every heap block of the library carries a 16-byte
 // header naming its kind, so a release under the wrong kind is caught.
-#include <vantix/alloc.h>
+#include "vantix/diag/alloc.hpp"
 
 #include <array>
 #include <cerrno>
@@ -71,7 +71,7 @@ std::uint32_t next_sequence() {
 
 } // namespace vx::alloc_testing
 
-extern "C" void *exif_malloc(uint32_t size, const char *tag, int32_t line) {
+void *vx::exif_malloc(uint32_t size, const char *tag, int32_t line) {
     if (size == 0) {
         vx::report_error("Attempt to allocate zero bytes: Type=%s, Line=%d, Size=%d\n", tag, line,
                          0);
@@ -97,7 +97,7 @@ extern "C" void *exif_malloc(uint32_t size, const char *tag, int32_t line) {
     return block + header_size;
 }
 
-extern "C" void exif_mfree(void *payload, const char *tag) {
+void vx::exif_mfree(void *payload, const char *tag) {
     // Callers never hand over no block; doing nothing is the harmless answer.
     if (!payload) return;
     unsigned char *block = static_cast<unsigned char *>(payload) - header_size;
@@ -113,6 +113,6 @@ extern "C" void exif_mfree(void *payload, const char *tag) {
     --blocks_allocated;
 }
 
-extern "C" uint32_t exif_alloc_count(void) {
+uint32_t vx::exif_alloc_count() {
     return blocks_allocated;
 }

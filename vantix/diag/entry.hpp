@@ -14,5 +14,7 @@
 #define VX_ENTRY extern "C" [[gnu::weak, gnu::visibility("default")]]
 
 // Defines a public variable or table: `VX_EXPORTED global_options_t global_options;`
-// inside an extern "C" block.
+// inside an extern "C" block. A constant takes the one-declaration form,
+// `extern "C" VX_EXPORTED const char vantix_revision[] = ...;`: inside a block
+// its definition would read as internal, and g++ would drop the visibility.
 #define VX_EXPORTED [[gnu::visibility("default")]]

@@ -1,5 +1,5 @@
 // The texts of the error codes.
-#include <vantix/errors.h>
+#include "vantix/diag/errors.hpp"
 
 #include <array>
 #include <cstdio>
@@ -84,7 +84,7 @@ const char *format_text(const char *format, int value) {
 
 } // namespace
 
-extern "C" const char *exif_strerror(int32_t code) {
+const char *vx::exif_strerror(int32_t code) {
     if (code == VX_ERR_TOO_MANY_FIELDS)
         return format_text("Too many EXIF fields (>%d)", max_exif_fields);
     if (code >= 0 && static_cast<std::size_t>(code) < fixed_texts.size() && fixed_texts[code])

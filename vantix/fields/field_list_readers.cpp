@@ -1,15 +1,16 @@
 // The name=value list readers: whole pairs or field names, one per call, over the
 // name=value tokenizer, with recovery from malformed lists.
-#include <vantix/fields.h>
+#include "vantix/fields/fields.hpp"
 
 #include <array>
 #include <cstring>
 
 #include "vantix/diag/diag.hpp"
+#include "vantix/diag/entry.hpp"
 
 extern "C" {
-char field_name_buffer[FIELD_NAME_MAX + 1];
-char field_value_buffer[FIELD_VALUE_MAX + 1];
+VX_EXPORTED char field_name_buffer[FIELD_NAME_MAX + 1];
+VX_EXPORTED char field_value_buffer[FIELD_VALUE_MAX + 1];
 }
 
 namespace {
@@ -27,15 +28,14 @@ void store(char (&buffer)[N], const token_buffer &token) {
 
 } // namespace
 
-extern "C" void next_field_value(char **position, char *end, char **name, char **value,
-                                 char quote) {
+void vx::next_field_value(char **position, char *end, char **name, char **value, char quote) {
     *name = nullptr;
     *value = nullptr;
-    reset_list_tokenizer(quote, ',');
+    vx::reset_list_tokenizer(quote, ',');
     token_buffer token;
     bool pending = false;
-    for (int kind = next_list_token(position, end, token.data()); kind != LT_END;
-         kind = next_list_token(position, end, token.data())) {
+    for (int kind = vx::next_list_token(position, end, token.data()); kind != LT_END;
+         kind = vx::next_list_token(position, end, token.data())) {
         switch (kind) {
         case LT_NAME:
             if (pending)
@@ -64,13 +64,13 @@ extern "C" void next_field_value(char **position, char *end, char **name, char *
                          field_name_buffer);
 }
 
-extern "C" char *next_field_name(char **position, char *end, char quote) {
-    reset_list_tokenizer(quote, ',');
+char *vx::next_field_name(char **position, char *end, char quote) {
+    vx::reset_list_tokenizer(quote, ',');
     token_buffer token;
-    int kind = next_list_token(position, end, token.data());
+    int kind = vx::next_list_token(position, end, token.data());
     while (kind == LT_VALUE) {
         vx::report_error("Unexpected value '%s' ignored\n", token.data());
-        kind = next_list_token(position, end, token.data());
+        kind = vx::next_list_token(position, end, token.data());
     }
     if (kind == LT_NAME)
         store(field_name_buffer, token);

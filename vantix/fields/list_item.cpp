@@ -1,7 +1,7 @@
 // next_list_item: the plain-list machine, over LS_START, LS_VALUE and LS_QUOTED, with
 // the separator in place of the comma and no meaning for '='. The order in which the
 // columns are tested differs between the two unquoted states, as each classifier says.
-#include <vantix/fields.h>
+#include "vantix/fields/fields.hpp"
 
 #include "vantix/diag/diag.hpp"
 #include "vantix/fields/list_machine.hpp"
@@ -112,8 +112,8 @@ int at_end(cursor &in, char *item) {
 
 } // namespace
 
-extern "C" int next_list_item(char **position, char *end, char *item, char quote, char separator) {
-    reset_list_tokenizer(quote, separator);
+int vx::next_list_item(char **position, char *end, char *item, char quote, char separator) {
+    vx::reset_list_tokenizer(quote, separator);
     cursor in(*position, end);
     while (!in.at_end())
         if (step(in, item)) return 1;

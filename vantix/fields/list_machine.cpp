@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <vantix/fields.h>
-
 #include "vantix/diag/diag.hpp"
+#include "vantix/diag/entry.hpp"
+#include "vantix/fields/fields.hpp"
 
 extern "C" {
-int list_state = LS_START;
-char list_quote = '"';
-char list_separator = ';';
+VX_EXPORTED int list_state = LS_START;
+VX_EXPORTED char list_quote = '"';
+VX_EXPORTED char list_separator = ';';
 }
 
-extern "C" void reset_list_tokenizer(char quote, char separator) {
+void vx::reset_list_tokenizer(char quote, char separator) {
     list_state = LS_START;
     list_quote = quote;
     list_separator = separator;

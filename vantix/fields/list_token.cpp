@@ -1,7 +1,7 @@
 // next_list_token: the name=value machine. Each state is one switch over the columns
 // comma, '=', blank, newline, quote character and other, in that order of testing, so
 // that comma, '=', blank and newline keep their meaning even as the quote character.
-#include <vantix/fields.h>
+#include "vantix/fields/fields.hpp"
 
 #include "vantix/diag/diag.hpp"
 #include "vantix/fields/list_machine.hpp"
@@ -204,7 +204,7 @@ int at_end(cursor &in, char *token) {
 
 } // namespace
 
-extern "C" int next_list_token(char **position, char *end, char *token) {
+int vx::next_list_token(char **position, char *end, char *token) {
     cursor in(*position, end);
     while (!in.at_end())
         if (const int kind = step(in, token); kind != 0) return kind;

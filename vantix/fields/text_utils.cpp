@@ -1,6 +1,6 @@
 // Text and number utilities for checking what a user typed. Classes are the "C"
 // locale's, spelled out so that no locale in force can widen them.
-#include <vantix/text_utils.h>
+#include "vantix/fields/text_utils.hpp"
 
 #include <array>
 #include <cstddef>
@@ -37,7 +37,7 @@ const char *read_digits(const char *text, unsigned base, bool (*accepts)(char), 
 
 } // namespace
 
-extern "C" int parse_byte_value(const char *text, unsigned char *byte) {
+int vx::parse_byte_value(const char *text, unsigned char *byte) {
     unsigned value = 0;
     if (text[0] == '0') { // octal: the leading '0' is itself a digit
         read_digits(
@@ -57,20 +57,20 @@ extern "C" int parse_byte_value(const char *text, unsigned char *byte) {
     return 0;
 }
 
-extern "C" int is_all_digits(const char *text) {
+int vx::is_all_digits(const char *text) {
     for (; *text != '\0'; ++text)
         if (!is_digit(*text)) return 0;
     return 1;
 }
 
-extern "C" int hex_digit_value(int character) {
+int vx::hex_digit_value(int character) {
     if (character >= '0' && character <= '9') return character - '0';
     if (character >= 'A' && character <= 'F') return character - 'A' + 10;
     if (character >= 'a' && character <= 'f') return character - 'a' + 10;
     return -1;
 }
 
-extern "C" void replace_chars(char *text, const char *set, char replacement) {
+void vx::replace_chars(char *text, const char *set, char replacement) {
     std::array<bool, 256> in_set{};
     for (; *set != '\0'; ++set)
         in_set[static_cast<unsigned char>(*set)] = true;
@@ -78,14 +78,14 @@ extern "C" void replace_chars(char *text, const char *set, char replacement) {
         if (in_set[static_cast<unsigned char>(*text)]) *text = replacement;
 }
 
-extern "C" int is_printable_n(const char *text, uint32_t n) {
+int vx::is_printable_n(const char *text, uint32_t n) {
     // The terminator is not printable, so the walk never passes it.
     for (uint32_t i = 0; i < n; ++i)
         if (text[i] < ' ' || text[i] > '~') return 0;
     return 1;
 }
 
-extern "C" int32_t find_substring_nocase(const char *text, const char *part) {
+int32_t vx::find_substring_nocase(const char *text, const char *part) {
     const std::string_view haystack = text;
     const std::string_view needle = part;
     if (needle.size() > haystack.size()) return -1;

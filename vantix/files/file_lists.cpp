@@ -1,5 +1,5 @@
 // Created-file lists: allocated lists and the process-wide temp_files.
-#include <vantix/file_lists.h>
+#include "vantix/files/file_lists.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,11 +7,13 @@
 #include <cstring>
 #include <string_view>
 
-#include <vantix/alloc.h>
-
+#include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/diag/entry.hpp"
 
-file_list temp_files;
+extern "C" {
+VX_EXPORTED file_list temp_files;
+}
 
 namespace {
 
@@ -32,8 +34,8 @@ std::size_t entries_in_use(const file_list &list) {
 
 } // namespace
 
-extern "C" file_list *file_list_new(int32_t line) {
-    auto *list = static_cast<file_list *>(exif_malloc(sizeof(file_list), list_tag, line));
+file_list *vx::file_list_new(int32_t line) {
+    auto *list = static_cast<file_list *>(vx::exif_malloc(sizeof(file_list), list_tag, line));
     if (!list) {
         vx::report_error("Error: Could not allocate memory for created file list\n");
         return nullptr;
@@ -42,11 +44,11 @@ extern "C" file_list *file_list_new(int32_t line) {
     return list;
 }
 
-extern "C" void file_list_free(file_list *list) {
-    exif_mfree(list, list_tag);
+void vx::file_list_free(file_list *list) {
+    vx::exif_mfree(list, list_tag);
 }
 
-extern "C" char *file_list_add(file_list *list, const char *name) {
+char *vx::file_list_add(file_list *list, const char *name) {
     // The capacity comes first, so a full list stops even for a name that
     // is also too long.
     if (static_cast<uint32_t>(list->count) >= FILE_LIST_CAPACITY) {
@@ -65,7 +67,7 @@ extern "C" char *file_list_add(file_list *list, const char *name) {
     return entry;
 }
 
-extern "C" int file_list_contains(const file_list *list, const char *name) {
+int vx::file_list_contains(const file_list *list, const char *name) {
     const std::string_view wanted{name};
     const std::size_t in_use = entries_in_use(*list);
     for (std::size_t i = 0; i < in_use; ++i) {
@@ -75,10 +77,10 @@ extern "C" int file_list_contains(const file_list *list, const char *name) {
     return 0;
 }
 
-extern "C" char *temp_file_add(const char *name) {
-    return file_list_add(&temp_files, name);
+char *vx::temp_file_add(const char *name) {
+    return vx::file_list_add(&temp_files, name);
 }
 
-extern "C" int temp_file_known(const char *name) {
-    return file_list_contains(&temp_files, name);
+int vx::temp_file_known(const char *name) {
+    return vx::file_list_contains(&temp_files, name);
 }

@@ -1,6 +1,6 @@
 // File-name strings: extensions, inserted suffixes and numbers, directory
 // parts and separators.
-#include <vantix/file_names.h>
+#include "vantix/files/file_names.hpp"
 
 #include <algorithm>
 #include <array>
@@ -72,7 +72,7 @@ void copy_text(std::string_view text, char *out) {
 
 } // namespace
 
-extern "C" void numbered_name(const char *name, uint16_t n, char *out) {
+void vx::numbered_name(const char *name, uint16_t n, char *out) {
     // "(99)" and its terminator: 5 bytes, room for any number up to 99.
     std::array<char, 8> number{};
     const int length =
@@ -82,27 +82,27 @@ extern "C" void numbered_name(const char *name, uint16_t n, char *out) {
                out);
 }
 
-extern "C" void insert_name_suffix(const char *name, const char *suffix, char *out) {
+void vx::insert_name_suffix(const char *name, const char *suffix, char *out) {
     build_name(name, leading_dot::starts_extension, suffix, std::nullopt, out);
 }
 
-extern "C" void replace_extension(const char *name, const char *extension, char *out) {
+void vx::replace_extension(const char *name, const char *extension, char *out) {
     build_name(name, leading_dot::starts_extension, ".", extension, out);
 }
 
-extern "C" void name_extension(const char *name, char *out) {
+void vx::name_extension(const char *name, char *out) {
     const std::string_view whole{name};
     const auto dot = extension_dot(whole, leading_dot::starts_extension);
     copy_text(dot ? whole.substr(*dot + 1) : std::string_view{}, out);
 }
 
-extern "C" void strip_extension(const char *name, char *out) {
+void vx::strip_extension(const char *name, char *out) {
     const std::string_view whole{name};
     const auto dot = extension_dot(whole, leading_dot::starts_extension);
     copy_text(dot ? whole.substr(0, *dot) : whole, out);
 }
 
-extern "C" void split_dir(const char *path, char *dir_out, const char **rest_out) {
+void vx::split_dir(const char *path, char *dir_out, const char **rest_out) {
     const std::string_view whole{path};
     const std::size_t slash = whole.rfind('/');
     if (slash == std::string_view::npos) {
@@ -115,7 +115,7 @@ extern "C" void split_dir(const char *path, char *dir_out, const char **rest_out
     *rest_out = path + slash + 1;
 }
 
-extern "C" void replace_separators(char *text, char replacement, int also_spaces) {
+void vx::replace_separators(char *text, char replacement, int also_spaces) {
     for (; *text != '\0'; ++text) {
         if (*text == '/' || (also_spaces && *text == ' ')) *text = replacement;
     }

@@ -1,5 +1,5 @@
 // Status queries on paths, standard output and the working directory.
-#include <vantix/file_status.h>
+#include "vantix/files/file_status.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +19,7 @@ constexpr std::size_t current_dir_size = 256;
 
 } // namespace
 
-extern "C" int path_kind(const char *path) {
+int vx::path_kind(const char *path) {
     const std::string_view text{path};
     if (text == ".") return PATH_KIND_DOT;
     if (text == "..") return PATH_KIND_DOT_DOT;
@@ -32,21 +32,21 @@ extern "C" int path_kind(const char *path) {
     return (status.st_mode & directory_bit) ? PATH_KIND_DIRECTORY : PATH_KIND_OTHER;
 }
 
-extern "C" int file_exists(const char *path) {
+int vx::file_exists(const char *path) {
     return vx::path_is_free(path) ? 0 : 1;
 }
 
-extern "C" int32_t file_size(const char *path) {
+int32_t vx::file_size(const char *path) {
     struct stat status;
     if (stat(path, &status) == 0) return static_cast<int32_t>(status.st_size);
     return errno == ENOENT ? 0 : -1;
 }
 
-extern "C" char *current_dir(char *buffer) {
+char *vx::current_dir(char *buffer) {
     return getcwd(buffer, current_dir_size);
 }
 
-extern "C" int stdout_is_chardev(void) {
+int vx::stdout_is_chardev() {
     struct stat status;
     if (fstat(STDOUT_FILENO, &status) != 0) return 0;
     return status.st_mode == bare_character_device ? 1 : 0;

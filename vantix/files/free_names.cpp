@@ -1,15 +1,14 @@
 // Choosing names that no existing file holds: numbered rename targets and
 // backup names.
-#include <vantix/file_status.h>
+#include "vantix/files/file_status.hpp"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include <vantix/file_names.h>
-
 #include "vantix/diag/diag.hpp"
+#include "vantix/files/file_names.hpp"
 #include "vantix/files/name_numbers.hpp"
 #include "vantix/files/path_is_free.hpp"
 
@@ -23,7 +22,7 @@ using name_buffer = std::array<char, FILE_NAME_MAX + 1>;
 uint16_t first_free_numbered(const char *base, char *out) {
     uint16_t n = 1;
     for (; n <= vx::highest_number; ++n) {
-        numbered_name(base, n, out);
+        vx::numbered_name(base, n, out);
         if (vx::path_is_free(out)) break;
     }
     return n;
@@ -31,7 +30,7 @@ uint16_t first_free_numbered(const char *base, char *out) {
 
 } // namespace
 
-extern "C" int rename_numbered(const char *old_path, char *new_path) {
+int vx::rename_numbered(const char *old_path, char *new_path) {
     if (vx::path_is_free(new_path)) return std::rename(old_path, new_path);
     // Every candidate comes from the caller's name, never from an earlier one.
     name_buffer candidate{};
@@ -44,9 +43,9 @@ extern "C" int rename_numbered(const char *old_path, char *new_path) {
     return result;
 }
 
-extern "C" void make_backup_name(const char *name, const char *suffix, char *out) {
+void vx::make_backup_name(const char *name, const char *suffix, char *out) {
     name_buffer backup{};
-    insert_name_suffix(name, suffix, backup.data());
+    vx::insert_name_suffix(name, suffix, backup.data());
     std::memcpy(out, backup.data(), std::strlen(backup.data()) + 1);
     if (vx::path_is_free(out)) return;
 

@@ -1,14 +1,14 @@
 // Reading a file list file, or standard input, in one piece.
-#include <vantix/file_lists.h>
+#include "vantix/files/file_lists.hpp"
 
 #include <cerrno>
 #include <cstring>
 
-#include <vantix/alloc.h>
-#include <vantix/charset.h>
-#include <vantix/mfile.h>
 #include <vantix/settings.h>
 
+#include "charset/charset.hpp"
+#include "mfile/mfile.hpp"
+#include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
 
 namespace {
@@ -20,13 +20,13 @@ class conversion_buffer {
   public:
     explicit conversion_buffer(uint32_t size) {
         if (global_options.cs_cmd_files == global_options.cs_cmd) return;
-        data_ = static_cast<char *>(exif_malloc(size, conversion_tag, __LINE__));
+        data_ = static_cast<char *>(vx::exif_malloc(size, conversion_tag, __LINE__));
         if (!data_)
             vx::report_warning("Warning: Can't allocate file conversion buffer, no conversion "
                                "will be done.\n");
     }
     ~conversion_buffer() {
-        if (data_) exif_mfree(data_, conversion_tag);
+        if (data_) vx::exif_mfree(data_, conversion_tag);
     }
     conversion_buffer(const conversion_buffer &) = delete;
     conversion_buffer &operator=(const conversion_buffer &) = delete;
@@ -42,9 +42,9 @@ class conversion_buffer {
 class list_handle {
   public:
     explicit list_handle(const char *path)
-        : handle_(path[0] == '-' ? mfopen_stdin() : mfopen(path, "r")) {}
+        : handle_(path[0] == '-' ? vx::mfopen_stdin() : vx::mfopen(path, "r")) {}
     ~list_handle() {
-        if (handle_) mfclose(handle_);
+        if (handle_) vx::mfclose(handle_);
     }
     list_handle(const list_handle &) = delete;
     list_handle &operator=(const list_handle &) = delete;
@@ -67,14 +67,14 @@ bool read_list(const char *path, char *target, uint32_t size, uint32_t &bytes_re
                              std::strerror(errno));
         return false;
     }
-    bytes_read = static_cast<uint32_t>(mfread(target, 1, size - 1, list.get()));
+    bytes_read = static_cast<uint32_t>(vx::mfread(target, 1, size - 1, list.get()));
     target[bytes_read] = '\0';
     return true;
 }
 
 } // namespace
 
-extern "C" uint32_t read_list_file(const char *path, char *buffer, uint32_t size) {
+uint32_t vx::read_list_file(const char *path, char *buffer, uint32_t size) {
     if (size == 0) return 0;
     buffer[0] = '\0';
     const conversion_buffer conversion(size);
@@ -82,6 +82,6 @@ extern "C" uint32_t read_list_file(const char *path, char *buffer, uint32_t size
     uint32_t bytes_read = 0;
     if (!read_list(path, target, size, bytes_read)) return 0;
     // The terminator goes through the conversion too.
-    if (conversion.get()) cs_cmd_to_files(target, bytes_read + 1, buffer, size);
+    if (conversion.get()) vx::cs_cmd_to_files(target, bytes_read + 1, buffer, size);
     return bytes_read;
 }

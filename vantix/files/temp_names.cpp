@@ -1,5 +1,5 @@
 // Temporary file names that differ between processes and between calls.
-#include <vantix/file_lists.h>
+#include "vantix/files/file_lists.hpp"
 
 #include <cstdio>
 #include <unistd.h>
@@ -10,7 +10,7 @@ uint32_t temp_name_counter = 0;
 
 } // namespace
 
-extern "C" int make_temp_name(char *out) {
+int vx::make_temp_name(char *out) {
     // The counter is printed through the format's %d; it would need 2^31
     // names before that shows.
     const int length = std::sprintf(out, "vantix_%lx%d", static_cast<unsigned long>(getpid()),

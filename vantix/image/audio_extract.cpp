@@ -1,6 +1,6 @@
 // Copying the later chunks of a WAVE stream stored in FlashPix extension
 // segments of a JPEG file.
-#include <vantix/image_blocks.h>
+#include "vantix/image/image_blocks.hpp"
 
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include <vantix/errors.h>
 
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/image/jpeg_segments.hpp"
 
@@ -23,11 +24,11 @@ int copy_matching_chunk(MFILE *source, MFILE *destination, std::uint32_t stream,
                         std::uint16_t length) {
     std::uint32_t data_offset = 0, chunk_offset = 0, data_length = 0;
     const std::int32_t index =
-        parse_fpxr_segment(source, length, &data_offset, &chunk_offset, &data_length);
+        vx::parse_fpxr_segment(source, length, &data_offset, &chunk_offset, &data_length);
     if (index < 0 || static_cast<std::uint32_t>(index) != stream) return 0;
     if (static_cast<std::int32_t>(chunk_offset) <= 0 || data_length == 0) return 0;
-    const int result =
-        copy_region(source, static_cast<std::int32_t>(data_offset), destination, -1, data_length);
+    const int result = vx::copy_region(source, static_cast<std::int32_t>(data_offset), destination,
+                                       -1, data_length);
     if (result != 0) {
         vx::report_error("Error: Can't copy audio stream to file: %s\n", std::strerror(errno));
     }
@@ -36,10 +37,9 @@ int copy_matching_chunk(MFILE *source, MFILE *destination, std::uint32_t stream,
 
 } // namespace
 
-extern "C" {
-
-int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int32_t start_offset) {
-    if (mfseek(source, start_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
+int vx::extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream,
+                             int32_t start_offset) {
+    if (vx::mfseek(source, start_offset, SEEK_SET) != 0) return VX_ERR_SEEK;
     std::int64_t marker_at = start_offset;
     for (;;) {
         std::uint16_t marker = 0, length = 0;
@@ -57,9 +57,7 @@ int extract_audio_stream(MFILE *source, MFILE *destination, uint32_t stream, int
             if (result != 0) return result;
         }
         if (next > std::numeric_limits<std::int32_t>::max()) return VX_ERR_SEEK;
-        if (mfseek(source, static_cast<std::int32_t>(next), SEEK_SET) != 0) return VX_ERR_SEEK;
+        if (vx::mfseek(source, static_cast<std::int32_t>(next), SEEK_SET) != 0) return VX_ERR_SEEK;
         marker_at = next;
     }
 }
-
-} // extern "C"

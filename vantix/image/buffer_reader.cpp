@@ -1,13 +1,13 @@
 // Bounded reads and skips over an in-memory copy of file bytes.
-#include <vantix/buffer_reader.h>
+#include "vantix/image/buffer_reader.hpp"
 
 #include <cstdint>
 
 #include <vantix/image_types.h>
 
-#include "vantix/image/buffer_position.hpp"
-#include "vantix/fileops/byte_order.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/byte_order.hpp"
+#include "vantix/image/buffer_position.hpp"
 
 namespace {
 
@@ -43,10 +43,8 @@ std::uint32_t assemble(const buffer_reader &reader, bool big_endian) {
 
 } // namespace
 
-extern "C" {
-
-int buf_init(buffer_reader *reader, MFILE *file, const unsigned char *data, uint32_t length,
-             uint32_t base_offset) {
+int vx::buf_init(buffer_reader *reader, MFILE *file, const unsigned char *data, uint32_t length,
+                 uint32_t base_offset) {
     reader->error_count = 0;
     reader->file = file;
     reader->file_type = IFT_UNKNOWN;
@@ -59,11 +57,11 @@ int buf_init(buffer_reader *reader, MFILE *file, const unsigned char *data, uint
     return 0;
 }
 
-uint32_t buf_offset(const buffer_reader *reader) {
+uint32_t vx::buf_offset(const buffer_reader *reader) {
     return reader->base_offset + static_cast<std::uint32_t>(vx::position(*reader));
 }
 
-void buf_skip(buffer_reader *reader, uint32_t n) {
+void vx::buf_skip(buffer_reader *reader, uint32_t n) {
     // A skip may end one past the last byte, i.e. at `length`.
     const std::int64_t target = vx::position(*reader) + n;
     if (target <= static_cast<std::int64_t>(reader->length)) {
@@ -75,7 +73,7 @@ void buf_skip(buffer_reader *reader, uint32_t n) {
     vx::set_position(*reader, last_offset(*reader) + n);
 }
 
-uint32_t buf_get32(buffer_reader *reader) {
+uint32_t vx::buf_get32(buffer_reader *reader) {
     if (!can_read(*reader, 4)) {
         report_read_failure(get32_site);
         vx::set_position(*reader, last_offset(*reader));
@@ -87,7 +85,7 @@ uint32_t buf_get32(buffer_reader *reader) {
     return value;
 }
 
-uint16_t buf_get16(buffer_reader *reader) {
+uint16_t vx::buf_get16(buffer_reader *reader) {
     if (!can_read(*reader, 2)) {
         report_read_failure(get16_site);
         ++reader->error_count;
@@ -98,7 +96,7 @@ uint16_t buf_get16(buffer_reader *reader) {
     return value;
 }
 
-uint16_t buf_get16_mm(buffer_reader *reader) {
+uint16_t vx::buf_get16_mm(buffer_reader *reader) {
     if (!can_read(*reader, 2)) {
         report_read_failure(get16_mm_site);
         return get16_sentinel;
@@ -107,5 +105,3 @@ uint16_t buf_get16_mm(buffer_reader *reader) {
     vx::set_position(*reader, vx::position(*reader) + 2);
     return value;
 }
-
-} // extern "C"

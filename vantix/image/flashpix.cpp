@@ -1,6 +1,6 @@
 // Reading FlashPix extension segments (APP2 "FPXR"): the segment header, the
 // property set header of a stream's first chunk, and the RIFF WAVE test.
-#include <vantix/image_blocks.h>
+#include "vantix/image/image_blocks.hpp"
 
 #include <array>
 #include <cstdint>
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <span>
 
-#include <vantix/errors.h>
-#include <vantix/fileops.h>
-
-#include "vantix/fileops/byte_order.hpp"
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/diag/errors.hpp"
+#include "vantix/fileops/byte_order.hpp"
+#include "vantix/fileops/fileops.hpp"
 
 namespace {
 
@@ -42,17 +42,15 @@ std::uint32_t data_after(std::uint32_t segment_length, std::uint32_t before) {
 
 } // namespace
 
-extern "C" {
-
-int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *data_offset,
-                           uint32_t *chunk_offset, uint32_t *data_length) {
+int32_t vx::parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *data_offset,
+                               uint32_t *chunk_offset, uint32_t *data_length) {
     *data_offset = 0;
     *chunk_offset = 0;
     *data_length = 0;
     if (segment_length <= 12) return -1;
 
     std::array<unsigned char, fpxr_header_size> header{};
-    if (mfread(header.data(), 1, header.size(), handle) != header.size()) return -1;
+    if (vx::mfread(header.data(), 1, header.size(), handle) != header.size()) return -1;
     constexpr unsigned char identifier[] = {'F', 'P', 'X', 'R', 0};
     if (std::memcmp(header.data(), identifier, sizeof identifier) != 0 || header[5] != 0) {
         return -1;
@@ -63,7 +61,7 @@ int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *dat
     const std::uint32_t chunk = vx::load_be<4>(fields.subspan(9));
     *chunk_offset = chunk;
 
-    const std::int32_t data = get_file_offset(handle);
+    const std::int32_t data = vx::get_file_offset(handle);
     if (data < 0) return index;
 
     // Only the chunk at stream offset 0 (or, read as a signed number, below
@@ -75,7 +73,7 @@ int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *dat
     }
     std::array<unsigned char, property_set_header_size> property_set{};
     std::uint32_t got = 0;
-    if (read_at_offset(handle, property_set.size(), data, property_set.data(), &got) != 0 ||
+    if (vx::read_at_offset(handle, property_set.size(), data, property_set.data(), &got) != 0 ||
         got != property_set.size()) {
         return index;
     }
@@ -86,16 +84,14 @@ int32_t parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *dat
     return index;
 }
 
-int is_wave_audio(MFILE *handle, int32_t offset, int32_t length) {
+int vx::is_wave_audio(MFILE *handle, int32_t offset, int32_t length) {
     if (length < riff_wave_header_size) return 0;
-    if (mfseek(handle, offset, SEEK_SET) != 0) {
+    if (vx::mfseek(handle, offset, SEEK_SET) != 0) {
         vx::report_error("Error: Can't seek to audio file offset: %s\n",
-                         exif_strerror(VX_ERR_SEEK));
+                         vx::exif_strerror(VX_ERR_SEEK));
         return 0;
     }
     std::array<unsigned char, riff_wave_header_size> header{};
-    if (mfread(header.data(), 1, header.size(), handle) != header.size()) return 0;
+    if (vx::mfread(header.data(), 1, header.size(), handle) != header.size()) return 0;
     return std::memcmp(&header[0], "RIFF", 4) == 0 && std::memcmp(&header[8], "WAVE", 4) == 0;
 }
-
-} // extern "C"

@@ -1,6 +1,6 @@
 // Recognising an image file's type from its leading bytes, and opening a
 // named image file with its type.
-#include <vantix/image_types.h>
+#include "vantix/image/image_types.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,12 +12,14 @@
 #include <sys/stat.h>
 
 #include <vantix/errors.h>
-#include <vantix/fileops.h>
 #include <vantix/settings.h>
 
+#include "mfile/mfile.hpp"
 #include "mfile/stream_buffer.hpp"
-#include "vantix/image/buffer_position.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/fileops.hpp"
+#include "vantix/image/buffer_position.hpp"
+#include "vantix/image/buffer_reader.hpp"
 
 namespace {
 
@@ -47,14 +49,12 @@ bool matches(const image_signature &row, std::span<const unsigned char> bytes) {
 
 } // namespace
 
-extern "C" {
-
-uint16_t identify_image_type(buffer_reader *reader) {
+uint16_t vx::identify_image_type(buffer_reader *reader) {
     const std::span<const unsigned char> bytes = vx::remaining_bytes(*reader);
     for (const image_signature &row : image_signature_table) {
         if (!matches(row, bytes)) continue;
         reader->byte_order_mm = row.byte_order_mm;
-        buf_skip(reader, row.id_len);
+        vx::buf_skip(reader, row.id_len);
         if (global_options.trace) {
             std::printf("%sImage file type %d (%s), id_len %d, byte_order_mm %d\n\n",
                         indent_levels[0], row.type, image_type_table[row.type].name,
@@ -65,11 +65,11 @@ uint16_t identify_image_type(buffer_reader *reader) {
     return IFT_UNKNOWN;
 }
 
-int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **handle) {
+int vx::open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **handle) {
     *type = IFT_UNKNOWN;
     const name_kind kind = kind_of(path);
     if (kind == name_kind::fifo) return VX_ERR_NOT_IMAGE; // as if opened and refused by the seek
-    MFILE *file = mfopen(path, mode);
+    MFILE *file = vx::mfopen(path, mode);
     if (file == nullptr) {
         vx::report_error("Error: Can't open file %s: %s\n", path, std::strerror(errno));
         return VX_ERR_OPEN;
@@ -78,24 +78,22 @@ int open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **
 
     std::array<unsigned char, identification_bytes> head{};
     std::uint32_t bytes_read = 0;
-    if (read_at_offset(file, identification_bytes, 0, head.data(), &bytes_read) != 0 ||
+    if (vx::read_at_offset(file, identification_bytes, 0, head.data(), &bytes_read) != 0 ||
         bytes_read != identification_bytes) {
-        close_file(file); // not handed out
+        vx::close_file(file); // not handed out
         return VX_ERR_NOT_IMAGE;
     }
 
     buffer_reader reader;
-    buf_init(&reader, file, head.data(), identification_bytes, 0);
+    vx::buf_init(&reader, file, head.data(), identification_bytes, 0);
     reader.byte_order_mm = VX_BYTE_ORDER_MM;
-    const std::uint16_t found = identify_image_type(&reader);
+    const std::uint16_t found = vx::identify_image_type(&reader);
     if (found == IFT_UNKNOWN) {
-        close_file(file); // not handed out
+        vx::close_file(file); // not handed out
         return VX_ERR_NOT_IMAGE;
     }
 
     *type = found;
     *handle = file;
-    return mfseek(file, 0, SEEK_SET) != 0 ? VX_ERR_SEEK : VX_OK;
+    return vx::mfseek(file, 0, SEEK_SET) != 0 ? VX_ERR_SEEK : VX_OK;
 }
-
-} // extern "C"

@@ -2,6 +2,8 @@
 // file's leading bytes, and the indentation texts of trace output.
 #include <vantix/image_types.h>
 
+#include "vantix/diag/entry.hpp"
+
 namespace {
 
 // The start-of-image marker, the two TIFF headers, the RAF header text, the
@@ -25,9 +27,7 @@ static_assert(sizeof eps_signature - 1 == 23);
 
 } // namespace
 
-extern "C" {
-
-const image_type_info image_type_table[9] = {
+extern "C" VX_EXPORTED const image_type_info image_type_table[9] = {
     {"Fujifilm .RAF", 86, 0, 0, 0, 0, 0}, {"Minolta .MRW", 0, 4, 0, 1, 0, 0},
     {"JPEG", 0, 0, 1, 1, 1, 0},           {"TIFF", 0, 0, 1, 0, 0, 0},
     {"Wave Audio", 0, 0, 0, 0, 0, 0},     {"Canon .CRW", 0, 0, 0, 0, 0, 0},
@@ -35,7 +35,7 @@ const image_type_info image_type_table[9] = {
     {"Unknown", 0, 0, 0, 0, 0, 0},
 };
 
-const image_signature image_signature_table[9] = {
+extern "C" VX_EXPORTED const image_signature image_signature_table[9] = {
     {"JPEG", jpeg_signature, sizeof jpeg_signature, IFT_JPEG, 1},
     {"TIFF-MM", tiff_mm_signature, sizeof tiff_mm_signature, IFT_TIFF, 1},
     {"TIFF-II", tiff_ii_signature, sizeof tiff_ii_signature, IFT_TIFF, 0},
@@ -48,7 +48,7 @@ const image_signature image_signature_table[9] = {
 };
 
 // Level n is 3 * n spaces.
-const char *const indent_levels[8] = {
+extern "C" VX_EXPORTED const char *const indent_levels[8] = {
     "",
     "   ",
     "      ",
@@ -58,5 +58,3 @@ const char *const indent_levels[8] = {
     "                  ",
     "                     ",
 };
-
-} // extern "C"

@@ -1,19 +1,21 @@
 // Locating the EXIF, FlashPix, APP13 and audio blocks of a JPEG file by
 // walking its markers, and the EXIF block of a Minolta MRW file by reading
 // its header.
-#include <vantix/image_blocks.h>
+#include "vantix/image/image_blocks.hpp"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include <vantix/alloc.h>
 #include <vantix/errors.h>
-#include <vantix/fileops.h>
 #include <vantix/image_types.h>
 
+#include "mfile/mfile.hpp"
+#include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/fileops.hpp"
+#include "vantix/image/buffer_reader.hpp"
 #include "vantix/image/jpeg_segments.hpp"
 
 namespace {
@@ -34,11 +36,11 @@ bool all_found(const block_locations &found) {
 bool examine_app2(MFILE *handle, std::int32_t field, std::uint16_t length, block_locations &found) {
     std::uint32_t data_offset = 0, chunk_offset = 0, data_length = 0;
     const std::int32_t index =
-        parse_fpxr_segment(handle, length, &data_offset, &chunk_offset, &data_length);
+        vx::parse_fpxr_segment(handle, length, &data_offset, &chunk_offset, &data_length);
     if (index != -1) {
         if (index >= 0 && chunk_offset == 0 &&
-            is_wave_audio(handle, static_cast<std::int32_t>(data_offset),
-                          static_cast<std::int32_t>(data_length))) {
+            vx::is_wave_audio(handle, static_cast<std::int32_t>(data_offset),
+                              static_cast<std::int32_t>(data_length))) {
             found.audio_offset = data_offset;
             found.audio_length = data_length;
             found.audio_stream = static_cast<std::uint32_t>(index);
@@ -51,18 +53,18 @@ bool examine_app2(MFILE *handle, std::int32_t field, std::uint16_t length, block
             found.fpxr_length += std::uint32_t{length} + 2;
         }
     }
-    return mfseek(handle, field + 2, SEEK_SET) == 0;
+    return vx::mfseek(handle, field + 2, SEEK_SET) == 0;
 }
 
 // The offset of the length field just read: 2 bytes back. Negative when the
 // offset can't be told (get_file_offset has said so).
 std::int32_t length_field_offset(MFILE *handle) {
-    const std::int32_t here = get_file_offset(handle);
+    const std::int32_t here = vx::get_file_offset(handle);
     return here < 0 ? here : here - 2;
 }
 
 int walk_jpeg_markers(MFILE *handle, block_locations &found) {
-    if (mfseek(handle, 2, SEEK_SET) != 0) return VX_ERR_SEEK;
+    if (vx::mfseek(handle, 2, SEEK_SET) != 0) return VX_ERR_SEEK;
     std::uint16_t marker = 0;
     std::uint32_t marker_size = 0;
     bool marker_short = !read_marker(handle, marker, marker_size);
@@ -99,12 +101,13 @@ int walk_jpeg_markers(MFILE *handle, block_locations &found) {
 
 // Releases the MRW work buffer on every way out.
 struct mrw_work_buffer {
-    unsigned char *bytes = static_cast<unsigned char *>(exif_malloc(mrw_work_size, "MR", __LINE__));
+    unsigned char *bytes =
+        static_cast<unsigned char *>(vx::exif_malloc(mrw_work_size, "MR", __LINE__));
     mrw_work_buffer() = default;
     mrw_work_buffer(const mrw_work_buffer &) = delete;
     mrw_work_buffer &operator=(const mrw_work_buffer &) = delete;
     ~mrw_work_buffer() {
-        if (bytes != nullptr) exif_mfree(bytes, "MR");
+        if (bytes != nullptr) vx::exif_mfree(bytes, "MR");
     }
 };
 
@@ -114,26 +117,25 @@ int read_mrw_header(MFILE *handle, block_locations &found) {
         vx::report_error("Error: Could not allocate memory for Minolta Raw file\n");
         return VX_ERR_NO_MEMORY;
     }
-    const std::size_t got = mfread(work.bytes, 1, mrw_work_size, handle);
+    const std::size_t got = vx::mfread(work.bytes, 1, mrw_work_size, handle);
     if (got == 0) {
         vx::report_error("Can't read Minolta RAW file: %s\n", std::strerror(errno));
         return VX_ERR_READ;
     }
     buffer_reader reader;
-    buf_init(&reader, handle, work.bytes, static_cast<std::uint32_t>(got), 0);
+    vx::buf_init(&reader, handle, work.bytes, static_cast<std::uint32_t>(got), 0);
     reader.byte_order_mm = VX_BYTE_ORDER_MM;
     std::uint32_t offset = 0, length = 0;
-    if (find_mrw_exif(&reader, &offset, &length) != 0) return VX_ERR_NO_EXIF;
+    if (vx::find_mrw_exif(&reader, &offset, &length) != 0) return VX_ERR_NO_EXIF;
     found.exif_offset = offset;
     found.exif_length = length;
-    return mfseek(handle, static_cast<std::int32_t>(offset), SEEK_SET) != 0 ? VX_ERR_SEEK : VX_OK;
+    return vx::mfseek(handle, static_cast<std::int32_t>(offset), SEEK_SET) != 0 ? VX_ERR_SEEK
+                                                                                : VX_OK;
 }
 
 } // namespace
 
-extern "C" {
-
-int locate_image_blocks(MFILE *handle, uint16_t type, block_locations *locations) {
+int vx::locate_image_blocks(MFILE *handle, uint16_t type, block_locations *locations) {
     *locations = block_locations{};
     switch (type) {
     case IFT_JPEG:
@@ -144,5 +146,3 @@ int locate_image_blocks(MFILE *handle, uint16_t type, block_locations *locations
         return VX_ERR_NOT_RECOGNISED_EXIF;
     }
 }
-
-} // extern "C"

@@ -1,6 +1,6 @@
 // Positioning a JPEG file just past its start-of-image marker, where its first
 // segment's marker stands.
-#include <vantix/fileops.h>
+#include "vantix/output/output.hpp"
 
 #include <cstdint>
 
@@ -8,6 +8,7 @@
 #include <vantix/image_types.h>
 
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/fileops.hpp"
 
 namespace {
 
@@ -15,11 +16,11 @@ constexpr int32_t after_start_marker = 2; // the 2-byte start-of-image marker
 
 } // namespace
 
-extern "C" int seek_to_first_mark(MFILE *handle, uint16_t file_type) {
+int vx::seek_to_first_mark(MFILE *handle, uint16_t file_type) {
     if (file_type != IFT_JPEG) {
         vx::report_error("Internal Error: Unexpected file type %d in seek_to_first_mark\n",
                          file_type);
         vx::internal_stop();
     }
-    return file_seek(handle, after_start_marker);
+    return vx::file_seek(handle, after_start_marker);
 }

@@ -1,5 +1,5 @@
 // Creating a file to write: a JPEG output starts with its start-of-image marker.
-#include <vantix/fileops.h>
+#include "vantix/output/output.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -7,19 +7,22 @@
 #include <vantix/errors.h>
 #include <vantix/image_types.h>
 
+#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
+#include "vantix/fileops/fileops.hpp"
 #include "vantix/fileops/stream_flush.hpp"
 #include "vantix/image/jpeg_segments.hpp"
 
-extern "C" int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out) {
-    MFILE *handle = mfopen(path, "wb+");
+int vx::create_output_file(const char *path, uint16_t file_type, MFILE **handle_out) {
+    MFILE *handle = vx::mfopen(path, "wb+");
     if (!handle) {
         vx::report_error("Error: Can't open file %s: %s\n", path, std::strerror(errno));
         return VX_ERR_OPEN;
     }
     *handle_out = handle;
     if (file_type != IFT_JPEG) return VX_OK;
-    if (const int result = write_u16(handle, vx::jpeg::marker_soi, VX_BYTE_ORDER_MM)) return result;
+    if (const int result = vx::write_u16(handle, vx::jpeg::marker_soi, VX_BYTE_ORDER_MM))
+        return result;
     // A destination that takes nothing is told now, not at the close.
     return vx::flush_written(handle) ? VX_OK : VX_ERR_WRITE;
 }

@@ -1,0 +1,16 @@
+// The library's own functions behind <vantix/file_names.h>, which documents the contract of each.
+#pragma once
+
+#include <vantix/file_names.h>
+
+namespace vx {
+
+void numbered_name(const char *name, uint16_t n, char *out);
+void insert_name_suffix(const char *name, const char *suffix, char *out);
+void replace_extension(const char *name, const char *extension, char *out);
+void name_extension(const char *name, char *out);
+void strip_extension(const char *name, char *out);
+void split_dir(const char *path, char *dir_out, const char **rest_out);
+void replace_separators(char *text, char replacement, int also_spaces);
+
+} // namespace vx

@@ -1,0 +1,11 @@
+// The C entries of this room: each public function forwards to the library's own one.
+#include "vantix/diag/entry.hpp"
+#include "vantix/output/output.hpp"
+
+VX_ENTRY int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out) {
+    return vx::create_output_file(path, file_type, handle_out);
+}
+
+VX_ENTRY int seek_to_first_mark(MFILE *handle, uint16_t file_type) {
+    return vx::seek_to_first_mark(handle, file_type);
+}
