@@ -81,6 +81,6 @@ done
 "$here/check_tree.sh" "$work/root" /usr "lib/$multiarch" cc c++ "$work"
 if [ -n "$out_dir" ]; then
   mkdir -p "$out_dir"
-  cp "$work/src"/*.deb "$work/src"/*.changes "$work/build.log" "$out_dir"
+  cp "$work/src"/*.deb "$work/src"/*.changes "$work/src"/*.buildinfo "$work/build.log" "$out_dir"
 fi
 echo "package: ok ($(cd "$work/src" && echo *.deb))"
