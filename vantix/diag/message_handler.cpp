@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdio>
 
-
 #include "vantix/diag/alloc.hpp"
 
 namespace {
