@@ -80,6 +80,15 @@ std::int64_t position_of(const std::FILE *fp) {
     return fp->_offset - (fp->_IO_read_end - fp->_IO_read_ptr);
 }
 
+// What fseek does to a stream in plain get mode for a target inside the
+// bytes it holds (or at their end), less the lseek it repeats: the read
+// pointer moves there, the put area is emptied, end-of-file is forgotten.
+void move_to(std::FILE *fp, std::int64_t target) {
+    fp->_IO_read_ptr = fp->_IO_buf_base + (target - start_of(fp));
+    fp->_IO_write_base = fp->_IO_write_ptr = fp->_IO_write_end = fp->_IO_buf_base;
+    fp->_flags &= ~_IO_EOF_SEEN;
+}
+
 // Appends file bytes to the buffer of a stream in plain get mode with one
 // read at the descriptor's position, until the file offset `upto` at least
 // when the file and the buffer allow: at least fill_step bytes, and lookahead
@@ -159,10 +168,26 @@ bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence) {
     if (target > fp->_offset &&
         (target - start > fp->_IO_buf_end - fp->_IO_buf_base || !fill(fp, target)))
         return false;
-    fp->_IO_read_ptr = fp->_IO_buf_base + (target - start);
-    fp->_IO_write_base = fp->_IO_write_ptr = fp->_IO_write_end = fp->_IO_buf_base;
-    fp->_flags &= ~_IO_EOF_SEEN;
+    move_to(fp, target);
     return true;
+}
+
+// A stream that has met the end of its file or an error holds no window:
+// its own reads would tell that end apart, and its readers make them.
+bool hold_in_buffer(std::FILE *fp, std::int64_t upto, window &held) {
+    if (!plain_get_mode(fp) || (fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0) return false;
+    if (upto > fp->_offset && upto - start_of(fp) <= fp->_IO_buf_end - fp->_IO_buf_base)
+        fill(fp, upto);
+    held.bytes = reinterpret_cast<const unsigned char *>(fp->_IO_buf_base);
+    held.start = start_of(fp);
+    held.size = static_cast<std::size_t>(fp->_IO_read_end - fp->_IO_buf_base);
+    held.position = position_of(fp);
+    held.whole_file = false;
+    return true;
+}
+
+void place_in_buffer(std::FILE *fp, std::int64_t offset) {
+    move_to(fp, offset);
 }
 
 bool tell_in_buffer(std::FILE *fp, std::int64_t &position) {
@@ -212,6 +237,10 @@ bool seek_in_buffer(std::FILE *, std::int64_t, int) {
 bool tell_in_buffer(std::FILE *, std::int64_t &) {
     return false;
 }
+bool hold_in_buffer(std::FILE *, std::int64_t, window &) {
+    return false;
+}
+void place_in_buffer(std::FILE *, std::int64_t) {}
 bool read_through_buffer(void *, std::size_t, std::size_t, std::FILE *, std::size_t &) {
     return false;
 }

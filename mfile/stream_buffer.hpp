@@ -13,6 +13,8 @@
 
 #include <vantix/mfile.h>
 
+#include "mfile/window.hpp"
+
 #if defined(VANTIX_PLAIN_STDIO)
 #define VX_STREAM_BUFFER_FAST 0
 #elif defined(__GLIBC__) && __GLIBC__ == 2 && __GLIBC_MINOR__ >= 28 && defined(_IO_EOF_SEEN) &&    \
@@ -58,6 +60,15 @@ bool may_read_pushed_back_bytes(const std::FILE *fp);
 // its buffer's reach of them (then read in with one read); true when done.
 // False, with the stream untouched, when the caller must call fseek.
 bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence);
+
+// The window of a stream (window.hpp): the bytes its buffer holds, read on
+// into the buffer with one read when they end before `upto` and the buffer
+// has room; false when the stream is not plainly reading.
+bool hold_in_buffer(std::FILE *fp, std::int64_t upto, window &held);
+
+// Moves a stream to `offset` inside the window hold_in_buffer gave, as an
+// fseek there does.
+void place_in_buffer(std::FILE *fp, std::int64_t offset);
 
 // ftell, for a stream whose position the buffer tells; true when done.
 bool tell_in_buffer(std::FILE *fp, std::int64_t &position);

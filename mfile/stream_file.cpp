@@ -48,9 +48,19 @@ int stream_flush(MFILE &h) {
     return std::fflush(h.fp);
 }
 
+bool stream_hold(MFILE &h, std::int64_t upto, window &held) {
+    return hold_in_buffer(h.fp, upto, held);
+}
+
+// Inside the buffer a read and a seek leave a stream alike but for the
+// end-of-file indicator, which is clear while the stream holds a window.
+void stream_place(MFILE &h, std::int64_t offset, bool) {
+    place_in_buffer(h.fp, offset);
+}
+
 } // namespace
 
-const backing stream_backing = {stream_read, stream_write, stream_tell,
-                                stream_seek, stream_error, stream_flush};
+const backing stream_backing = {stream_read,  stream_write, stream_tell, stream_seek,
+                                stream_error, stream_flush, stream_hold, stream_place};
 
 } // namespace vx::mfile
