@@ -212,12 +212,24 @@ TEST_F(StreamBuffer, HandlesNotedAtTheStartMoveAndReadAsPlainStdioDoes) {
 // fread would serve it; anything else is left to the caller's own read.
 TEST_F(StreamBuffer, ReadsInPlaceAreTheBytesFreadGives) {
     const std::vector<step> in_place = {
-        {op::read_in_place, 50},    {op::seek_set, 0},          {op::read_in_place, 3000},
-        {op::read_in_place, 20000}, {op::seek_set, 10},         {op::read_in_place, 1},
-        {op::read, 5},              {op::read_in_place, 65536}, {op::seek_set, 60000},
-        {op::read_in_place, 8000},  {op::seek_set, 65000},      {op::read_in_place, 600},
-        {op::seek_end, -4},         {op::read_in_place, 4},     {op::read_in_place, 1},
-        {op::seek_set, 2},          {op::direct_ungetc, 'z'},   {op::read_in_place, 2},
+        {op::read_in_place, 50},
+        {op::seek_set, 0},
+        {op::read_in_place, 3000},
+        {op::read_in_place, 20000},
+        {op::seek_set, 10},
+        {op::read_in_place, 1},
+        {op::read, 5},
+        {op::read_in_place, 65536},
+        {op::seek_set, 60000},
+        {op::read_in_place, 8000},
+        {op::seek_set, 65000},
+        {op::read_in_place, 600},
+        {op::seek_end, -4},
+        {op::read_in_place, 4},
+        {op::read_in_place, 1},
+        {op::seek_set, 2},
+        {op::direct_ungetc, 'z'},
+        {op::read_in_place, 2},
     };
     for (const std::size_t size : {0u, 10u, 5000u, 70000u, 200000u}) {
         run(patterned(size), "rb", in_place, true);

@@ -148,9 +148,9 @@ state state_of(MFILE *h) {
 struct file_kind {
     const char *name;
     bool stream;
-    bool noted_at_start;     // a stream told it stands at the start of a regular file
-    std::size_t spare;       // memory files: room beyond the data
-    std::optional<long> at;  // where the handles stand before the cursor starts
+    bool noted_at_start;    // a stream told it stands at the start of a regular file
+    std::size_t spare;      // memory files: room beyond the data
+    std::optional<long> at; // where the handles stand before the cursor starts
 };
 
 class FileCursor : public vxtest::fresh_settings {
@@ -226,21 +226,46 @@ const std::vector<file_kind> kinds = {
 // memory file's room, the end of what a stream holds and of its window, and
 // before the start.
 const std::vector<step> walk = {
-    {op::read_at, 0, 50},   {op::seek_set, 0},     {op::seek_set, 2},    {op::read_u16},
-    {op::read_u16},         {op::tell},            {op::seek_cur, 14},   {op::read_u16},
-    {op::read_u16},         {op::read, 0, 13},     {op::tell},           {op::read_at, 40, 28},
-    {op::seek_set, 6},      {op::read_u16},        {op::seek_cur, 9000}, {op::read_u16},
-    {op::read, 0, 2048},    {op::tell},            {op::seek_set, 0},    {op::read, 0, 2048},
-    {op::seek_cur, 60000},  {op::read_u16},        {op::tell},           {op::seek_set, 16380},
-    {op::read, 0, 12},      {op::seek_set, 65534}, {op::read_u16},       {op::read_u16},
-    {op::seek_cur, -70000}, {op::seek_set, -1},    {op::read_at, 3, 4},  {op::tell},
+    {op::read_at, 0, 50},
+    {op::seek_set, 0},
+    {op::seek_set, 2},
+    {op::read_u16},
+    {op::read_u16},
+    {op::tell},
+    {op::seek_cur, 14},
+    {op::read_u16},
+    {op::read_u16},
+    {op::read, 0, 13},
+    {op::tell},
+    {op::read_at, 40, 28},
+    {op::seek_set, 6},
+    {op::read_u16},
+    {op::seek_cur, 9000},
+    {op::read_u16},
+    {op::read, 0, 2048},
+    {op::tell},
+    {op::seek_set, 0},
+    {op::read, 0, 2048},
+    {op::seek_cur, 60000},
+    {op::read_u16},
+    {op::tell},
+    {op::seek_set, 16380},
+    {op::read, 0, 12},
+    {op::seek_set, 65534},
+    {op::read_u16},
+    {op::read_u16},
+    {op::seek_cur, -70000},
+    {op::seek_set, -1},
+    {op::read_at, 3, 4},
+    {op::tell},
 };
 
 const std::vector<step> edges = {
-    {op::seek_set, 9},  {op::read_u16}, {op::read_u16},      {op::tell},         {op::read, 0, 3},
-    {op::seek_cur, 0},  {op::seek_set, 10}, {op::read, 0, 1}, {op::seek_cur, -2}, {op::read_u16},
-    {op::seek_set, 11}, {op::tell},     {op::read_at, 10, 1}, {op::read_at, 8, 4}, {op::seek_cur, 1},
-    {op::read_at, 20, 2}, {op::read_u16}, {op::seek_set, 3}, {op::read, 0, 2},
+    {op::seek_set, 9},    {op::read_u16},      {op::read_u16},     {op::tell},
+    {op::read, 0, 3},     {op::seek_cur, 0},   {op::seek_set, 10}, {op::read, 0, 1},
+    {op::seek_cur, -2},   {op::read_u16},      {op::seek_set, 11}, {op::tell},
+    {op::read_at, 10, 1}, {op::read_at, 8, 4}, {op::seek_cur, 1},  {op::read_at, 20, 2},
+    {op::read_u16},       {op::seek_set, 3},   {op::read, 0, 2},
 };
 
 TEST_F(FileCursor, StepsAreTheHandlesOwnCalls) {
