@@ -9,16 +9,18 @@
 // step has exactly the result, message, position and indicators it would
 // have as that call, and the walks read like walks over the handle.
 //
-// Why the stream's own buffer is the window, not a read of the library's
-// own: the handle stays an ordinary stdio stream whose position and buffer
-// are always right, so a step the window can't serve, a caller's next call
-// and a copy of the EXIF block straight out of the same bytes
-// (mfile::read_in_place) need no second read and no seek back; a buffer of
-// the library's own would be a second copy of the same bytes, and would leave
-// the stream's descriptor where that read left it. Measured on the real
-// camera files (docs/performance.md): the walk costs a few hundred
-// instructions, where the calls through the handle cost about 3,300 on
-// test1.jpg; the system calls stay stat, openat, read, close.
+// Why the stream's own buffer is the window, rather than a read of the
+// library's own into a buffer of its own: the handle stays an ordinary stdio
+// stream whose position and buffer are right after every step, so a step the
+// window can't serve, the caller's next call on the handle and the copy of the
+// EXIF block straight out of the same bytes (mfile::read_in_place) need no
+// second read and no seek back; a buffer of the library's own would hold a
+// second copy of the bytes, and would leave the stream's descriptor where
+// that read left it, which the stream would have to learn again with an
+// lseek. Measured on the real camera files (docs/performance.md): the JPEG
+// walk of test1.jpg (ten segments) takes about 800 instructions through the
+// cursor, where its 20 reads and 13 seeks through the handle took about
+// 3,300; the request's system calls stay stat, openat, one read, close.
 #pragma once
 
 #include <cstddef>
