@@ -1,8 +1,9 @@
 // The walks' cursor over a handle's window (see file_cursor.hpp).
 #include "vantix/image/file_cursor.hpp"
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include <vantix/errors.h>
@@ -15,8 +16,9 @@ namespace vx {
 
 namespace {
 
-// The most a step asks the window to read on for: the walks read at most the
-// 2,048 bytes of an MRW header at once.
+// The furthest beyond its window a step asks the handle to read on to (a
+// read of up to the 2,048 bytes of an MRW header, a seek past a segment of up
+// to 64 KiB): no window is larger, so anything further is the handle's own.
 constexpr std::size_t largest_reach = 1 << 16;
 
 } // namespace
