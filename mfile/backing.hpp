@@ -8,6 +8,8 @@
 
 #include <vantix/mfile.h>
 
+#include "mfile/window.hpp"
+
 namespace vx::mfile {
 
 struct backing {
@@ -18,6 +20,10 @@ struct backing {
     int (*error)(MFILE &handle);
     // 0, or EOF with errno set when the system refused buffered output.
     int (*flush)(MFILE &handle);
+    // The bytes the handle holds, and placing the handle among them
+    // (window.hpp).
+    bool (*hold)(MFILE &handle, std::int64_t upto, window &held);
+    void (*place)(MFILE &handle, std::int64_t offset, bool read);
 };
 
 // A caller's buffer: the fields capacity .. error of the handle.

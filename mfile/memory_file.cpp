@@ -130,9 +130,26 @@ int memory_flush(MFILE &) {
     return 0;
 }
 
+// A memory file holds all its data: its window is the whole file.
+bool memory_hold(MFILE &h, std::int64_t, window &held) {
+    held.bytes = h.base;
+    held.start = 0;
+    held.size = data_length(h);
+    held.position = static_cast<std::int64_t>(position(h));
+    held.whole_file = true;
+    return true;
+}
+
+// What its reads and seeks do to get there: a read also clears the error
+// indicator, a seek leaves it.
+void memory_place(MFILE &h, std::int64_t offset, bool read) {
+    h.pos = h.base + offset;
+    if (read) h.error = 0;
+}
+
 } // namespace
 
-const backing memory_backing = {memory_read, memory_write, memory_tell,
-                                memory_seek, memory_error, memory_flush};
+const backing memory_backing = {memory_read,  memory_write, memory_tell, memory_seek,
+                                memory_error, memory_flush, memory_hold, memory_place};
 
 } // namespace vx::mfile

@@ -9,6 +9,7 @@
 #include "mfile/backing.hpp"
 #include "mfile/flush.hpp"
 #include "mfile/stream_buffer.hpp"
+#include "mfile/window.hpp"
 #include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
 
@@ -109,4 +110,30 @@ int vx::mferror(MFILE *handle) {
 
 int vx::mfile::flush(MFILE &handle) {
     return backing_of(&handle).flush(handle);
+}
+
+bool vx::mfile::hold(MFILE &handle, std::int64_t upto, window &held) {
+    return backing_of(&handle).hold(handle, upto, held);
+}
+
+void vx::mfile::place(MFILE &handle, std::int64_t offset, bool read) {
+    backing_of(&handle).place(handle, offset, read);
+}
+
+std::span<const unsigned char> vx::mfile::read_in_place(MFILE &handle, std::size_t count) {
+    // No window is larger than this; a count beyond it can't be held.
+    constexpr std::size_t largest = std::size_t{1} << 30;
+    window held;
+    if (count == 0 || count > largest || !hold(handle, 0, held)) return {};
+    const std::int64_t from = held.position;
+    // What lies beyond the bytes held, as a count that can't wrap.
+    const auto end = held.start + static_cast<std::int64_t>(held.size);
+    if (from > end || count > static_cast<std::uint64_t>(end - from)) {
+        if (held.whole_file) return {};
+        const std::int64_t upto = from + static_cast<std::int64_t>(count);
+        if (!hold(handle, upto, held) || upto > held.start + static_cast<std::int64_t>(held.size))
+            return {};
+    }
+    place(handle, from + static_cast<std::int64_t>(count), true);
+    return {held.bytes + (from - held.start), count};
 }

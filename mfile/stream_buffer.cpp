@@ -1,4 +1,4 @@
-// Moves and reads inside a glibc stream's buffer (see stream_buffer.hpp).
+// A glibc stream's read window (see stream_buffer.hpp).
 //
 // A glibc stream in get mode holds the file bytes [start, _offset) at
 // _IO_buf_base .. _IO_read_end, where _offset is the descriptor's position and
@@ -10,12 +10,52 @@
 // moves are made without the lseek, and bytes beyond _offset are appended to
 // the buffer with one read at the descriptor's position, advancing
 // _IO_read_end and _offset together as stdio's own reads do.
+//
+// The fields and flags of glibc's FILE used here, why, and where the same use
+// has precedent (gnulib's modules, with their glibc branch; glibc's own
+// stdio_ext.h functions):
+//   _IO_read_ptr, _IO_read_end   the position in the held bytes and their
+//       end: read by freadahead and freadptr; _IO_read_ptr moved by freadseek
+//       (freadptrinc), _IO_read_end set by fpurge. Moved and extended here.
+//   _IO_read_base                must be the buffer's start (not the backup
+//       area): read by freading.
+//   _IO_write_ptr, _IO_write_base  nothing pending to write: the test of
+//       freadahead, freadptr and fseeko; fpurge sets them equal. A move resets
+//       them and _IO_write_end to the buffer's start, as fseek's own _IO_setp
+//       does.
+//   _IO_save_base                no ungetc backup area: the test of fseeko
+//       and fpurge.
+//   _IO_buf_base, _IO_buf_end    the buffer, which holds the window: their
+//       difference is glibc's own __fbufsize (stdio_ext.h). A fill reads into
+//       the room between _IO_read_end and _IO_buf_end, as glibc's underflow
+//       reads into the same buffer.
+//   _offset                      the descriptor's position: set by fseeko
+//       after its own lseek, as note_regular_file_at_start sets it to 0 for a
+//       descriptor just opened; advanced by a fill as glibc's reads advance it.
+//   _fileno                      the descriptor a fill reads from: what
+//       fileno() returns, read as glibc's fileno reads it.
+//   _mode                        wide orientation (> 0): such a stream reads
+//       through its wide buffers; read as glibc's __fbufsize and __fpending
+//       read it; fwide(fp, 0) tells the same.
+//   _markers                     libio's stream markers, which fseek gives up
+//       (_IO_unsave_markers); no public call makes them, and a stream with
+//       any is left to stdio. No gnulib module reads them.
+//   _IO_EOF_SEEN, _IO_ERR_SEEN   the indicators (defined by glibc's public
+//       struct_FILE.h for its getc macros): a move clears the end-of-file one
+//       as fseeko clears it, fseterr sets the other; a stream with either set
+//       holds no window.
+//   _IO_UNBUFFERED 0x2, _IO_LINE_BUF 0x200  unbuffered or line-buffered
+//       streams are left to stdio: read by fbufmode; stdio-impl.h defines
+//       0x2 since glibc 2.28 made it private.
+//   _IO_NO_READS 0x4, _IO_CURRENTLY_PUTTING 0x800  a stream that can't read
+//       or is writing: read by freading.
+//   _IO_IN_BACKUP 0x100          reading ungetc's bytes: read by freadahead;
+//       stdio-impl.h defines it since glibc 2.28 made it private.
 #include "mfile/stream_buffer.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <unistd.h>
 
@@ -41,15 +81,13 @@ struct read_window {
 constinit std::array<read_window, 3> windows{};
 
 // The least a fill reads: enough for the markers and the EXIF block of most
-// camera files in the first read, at about the cost of a 4 KiB read.
+// camera files in the first read.
 constexpr std::int64_t fill_step = 16384;
 // What a larger fill reads beyond the bytes asked for: the segments that
 // follow a large one (an ICC profile, the tables) come in the same read.
 constexpr std::int64_t lookahead = 8192;
 constexpr std::int64_t page = 4096;
 
-// Flag bits of glibc's FILE that its public header leaves out; part of the
-// library's binary interface since libio came in, and used as such by gnulib.
 constexpr int flag_unbuffered = 0x0002;
 constexpr int flag_no_reads = 0x0004;
 constexpr int flag_in_backup = 0x0100;
@@ -80,12 +118,21 @@ std::int64_t position_of(const std::FILE *fp) {
     return fp->_offset - (fp->_IO_read_end - fp->_IO_read_ptr);
 }
 
+// What fseek does to a stream in plain get mode for a target inside the
+// bytes it holds (or at their end), less the lseek it repeats: the read
+// pointer moves there, the put area is emptied, end-of-file is forgotten.
+void move_to(std::FILE *fp, std::int64_t target) {
+    fp->_IO_read_ptr = fp->_IO_buf_base + (target - start_of(fp));
+    fp->_IO_write_base = fp->_IO_write_ptr = fp->_IO_write_end = fp->_IO_buf_base;
+    fp->_flags &= ~_IO_EOF_SEEN;
+}
+
 // Appends file bytes to the buffer of a stream in plain get mode with one
 // read at the descriptor's position, until the file offset `upto` at least
 // when the file and the buffer allow: at least fill_step bytes, and lookahead
-// bytes past `upto`, in whole pages, never past the buffer's end. True when the stream now holds
-// `upto`. A failed read changes nothing, errno included: the stdio call that follows meets the
-// failure itself.
+// bytes past `upto`, in whole pages, never past the buffer's end. True when
+// the stream now holds `upto`. A failed read changes nothing, errno included:
+// the stdio call that follows meets the failure itself.
 bool fill(std::FILE *fp, std::int64_t upto) {
     const std::int64_t need = upto - fp->_offset;
     if (need <= 0) return true;
@@ -159,40 +206,26 @@ bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence) {
     if (target > fp->_offset &&
         (target - start > fp->_IO_buf_end - fp->_IO_buf_base || !fill(fp, target)))
         return false;
-    fp->_IO_read_ptr = fp->_IO_buf_base + (target - start);
-    fp->_IO_write_base = fp->_IO_write_ptr = fp->_IO_write_end = fp->_IO_buf_base;
-    fp->_flags &= ~_IO_EOF_SEEN;
+    move_to(fp, target);
     return true;
 }
 
-bool tell_in_buffer(std::FILE *fp, std::int64_t &position) {
-    if (!plain_get_mode(fp)) return false;
-    position = position_of(fp);
+// A stream that has met the end of its file or an error holds no window:
+// its own reads would tell that end apart, and its readers make them.
+bool hold_in_buffer(std::FILE *fp, std::int64_t upto, window &held) {
+    if (!plain_get_mode(fp) || (fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0) return false;
+    if (upto > fp->_offset && upto - start_of(fp) <= fp->_IO_buf_end - fp->_IO_buf_base)
+        fill(fp, upto);
+    held.bytes = reinterpret_cast<const unsigned char *>(fp->_IO_buf_base);
+    held.start = start_of(fp);
+    held.size = static_cast<std::size_t>(fp->_IO_read_end - fp->_IO_buf_base);
+    held.position = position_of(fp);
+    held.whole_file = false;
     return true;
 }
 
-// A read served from the buffer is what fread does with bytes the buffer
-// holds: a copy and a move of _IO_read_ptr. Bytes beyond them are first read
-// in where the buffer has room; but after the end of the file has been seen,
-// fread returns nothing more, so the buffer is left to it then.
-bool read_through_buffer(void *buffer, std::size_t size, std::size_t count, std::FILE *fp,
-                         std::size_t &elements) {
-    std::size_t wanted = 0;
-    if (__builtin_mul_overflow(size, count, &wanted) || wanted == 0) return false;
-    if (fp->_fileno < 0 || fp->_mode > 0 || fp->_IO_buf_base == nullptr) return false;
-    const std::ptrdiff_t have = fp->_IO_read_end - fp->_IO_read_ptr;
-    if (have < 0) return false;
-    if (wanted > static_cast<std::size_t>(have)) {
-        if ((fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0 || !plain_get_mode(fp)) return false;
-        const std::int64_t capacity = fp->_IO_buf_end - fp->_IO_buf_base;
-        if (wanted > static_cast<std::size_t>(capacity)) return false;
-        const std::int64_t upto = position_of(fp) + static_cast<std::int64_t>(wanted);
-        if (upto - start_of(fp) > capacity || !fill(fp, upto)) return false;
-    }
-    std::memcpy(buffer, fp->_IO_read_ptr, wanted);
-    fp->_IO_read_ptr += wanted;
-    elements = count;
-    return true;
+void place_in_buffer(std::FILE *fp, std::int64_t offset) {
+    move_to(fp, offset);
 }
 
 #else // plain stdio
@@ -209,12 +242,10 @@ bool may_read_pushed_back_bytes(const std::FILE *) {
 bool seek_in_buffer(std::FILE *, std::int64_t, int) {
     return false;
 }
-bool tell_in_buffer(std::FILE *, std::int64_t &) {
+bool hold_in_buffer(std::FILE *, std::int64_t, window &) {
     return false;
 }
-bool read_through_buffer(void *, std::size_t, std::size_t, std::FILE *, std::size_t &) {
-    return false;
-}
+void place_in_buffer(std::FILE *, std::int64_t) {}
 
 #endif
 

@@ -1,6 +1,6 @@
-// The stream backing of MFILE: each operation is the stdio call itself, after
-// the stream's buffer has been given the chance to serve a seek or a read
-// without a system call (stream_buffer.hpp).
+// The stream backing of MFILE: each operation is the stdio call itself; a
+// seek inside the stream's read window is served without a system call, and
+// the library's readers read that window in place (stream_buffer.hpp).
 #include "mfile/backing.hpp"
 
 #include <cerrno>
@@ -14,8 +14,6 @@ namespace vx::mfile {
 namespace {
 
 std::size_t stream_read(void *buffer, std::size_t size, std::size_t count, MFILE &h) {
-    std::size_t elements = 0;
-    if (read_from_buffer(buffer, size, count, h.fp, elements)) return elements;
     return std::fread(buffer, size, count, h.fp);
 }
 
@@ -24,8 +22,7 @@ std::size_t stream_write(const void *buffer, std::size_t size, std::size_t count
 }
 
 int32_t stream_tell(MFILE &h) {
-    std::int64_t position = 0;
-    const long offset = tell_in_buffer(h.fp, position) ? position : std::ftell(h.fp);
+    const long offset = std::ftell(h.fp);
     // Offsets are 32-bit: a position beyond that can't be told, rather than
     // told wrong.
     if (offset > std::numeric_limits<int32_t>::max()) {
@@ -48,9 +45,19 @@ int stream_flush(MFILE &h) {
     return std::fflush(h.fp);
 }
 
+bool stream_hold(MFILE &h, std::int64_t upto, window &held) {
+    return hold_in_buffer(h.fp, upto, held);
+}
+
+// Inside the buffer a read and a seek leave a stream alike but for the
+// end-of-file indicator, which is clear while the stream holds a window.
+void stream_place(MFILE &h, std::int64_t offset, bool) {
+    place_in_buffer(h.fp, offset);
+}
+
 } // namespace
 
-const backing stream_backing = {stream_read, stream_write, stream_tell,
-                                stream_seek, stream_error, stream_flush};
+const backing stream_backing = {stream_read,  stream_write, stream_tell, stream_seek,
+                                stream_error, stream_flush, stream_hold, stream_place};
 
 } // namespace vx::mfile

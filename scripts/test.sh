@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the style check; unit tests, the shared library's export
 # and ABI checks and the interoperability checks against other metadata tools (and
-# real camera files), with g++ and with clang++; the g++ unit tests and the examples
-# under valgrind; the room-use check; the Debian packages; the unit tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer; a short run of every fuzz target.
+# real camera files), with g++ and with clang++; the g++ unit tests again with plain
+# stdio calls only; the g++ unit tests and the examples under valgrind; the room-use
+# check; the Debian packages; the unit tests under AddressSanitizer +
+# UndefinedBehaviorSanitizer; a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -25,6 +26,14 @@ echo "style: ok"
 stage "g++: build and unit tests"
 configure_and_build build/gcc -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 ctest --test-dir build/gcc --output-on-failure -j "$jobs"
+
+stage "g++ with plain stdio: the unit tests without the stream-buffer fast path"
+# Stream handles make only the plain stdio calls here, as on a C library whose
+# stream layout the library does not know; the install and the checks against
+# other tools gain nothing from a second run.
+configure_and_build build/plain-stdio -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DVANTIX_PLAIN_STDIO=ON -DVANTIX_BUILD_BENCH=OFF
+ctest --test-dir build/plain-stdio --output-on-failure -j "$jobs" -E '^(install_consumers|interop_)'
 
 stage "valgrind memcheck: g++ unit tests and the examples"
 scripts/valgrind-check.sh build/gcc

@@ -14,6 +14,7 @@
 #include <vantix/alloc.h>
 #include <vantix/mfile.h>
 
+#include "mfile/window.hpp"
 #include "support/global_state.hpp"
 #include "support/message_capture.hpp"
 #include "vantix/diag/alloc_testing.hpp"
@@ -261,6 +262,31 @@ TEST_F(MemoryFile, ErrorIndicatorLastsUntilTheNextReadOrWrite) {
     ASSERT_EQ(mfseek(handle, -1, SEEK_SET), 1);
     EXPECT_EQ(mfread(&byte, 0, 1, handle), 0u); // even one that transfers nothing
     EXPECT_EQ(mferror(handle), 0);
+}
+
+// The library's own readers read a memory file where it holds its data: in
+// place, as mfread would read it, never past the data.
+TEST_F(MemoryFile, ReadInPlaceIsAReadWithoutTheCopy) {
+    ASSERT_EQ(mfseek(handle, 1, SEEK_SET), 0);
+    int result = 0;
+    seek_message(20, SEEK_SET, &result); // a refusal sets the error indicator
+    ASSERT_EQ(mferror(handle), 22);
+    const auto bytes = vx::mfile::read_in_place(*handle, 2);
+    ASSERT_EQ(bytes.size(), 2u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "bc");
+    EXPECT_EQ(bytes.data(), handle->base + 1); // no copy
+    EXPECT_EQ(mftell(handle), 3);
+    EXPECT_EQ(mferror(handle), 0); // cleared, as by a read
+
+    // More than the data holds: nothing, and the handle as it was.
+    seek_message(20, SEEK_SET, &result);
+    EXPECT_TRUE(vx::mfile::read_in_place(*handle, 2).empty());
+    EXPECT_EQ(mftell(handle), 3);
+    EXPECT_EQ(mferror(handle), 22);
+    EXPECT_TRUE(vx::mfile::read_in_place(*handle, 0).empty());
+    ASSERT_EQ(mfseek(handle, 8, SEEK_SET), 0); // beyond the data
+    EXPECT_TRUE(vx::mfile::read_in_place(*handle, 1).empty());
+    EXPECT_EQ(mftell(handle), 8);
 }
 
 struct open_case {

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -19,12 +20,22 @@
 #include <vantix/mfile.h>
 
 #include "mfile/stream_buffer.hpp"
+#include "mfile/window.hpp"
 #include "support/global_state.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
-enum class op { seek_set, seek_cur, seek_end, read, direct_read, direct_ungetc, write };
+enum class op {
+    seek_set,
+    seek_cur,
+    seek_end,
+    read,
+    direct_read,
+    direct_ungetc,
+    write,
+    read_in_place
+};
 
 struct step {
     op what;
@@ -71,8 +82,10 @@ class StreamBuffer : public vxtest::fresh_settings {
     }
 
   private:
-    static void apply(const step &s, MFILE *handle, std::FILE *plain) {
-        std::vector<char> mine(s.what == op::read || s.what == op::direct_read ? s.value : 0);
+    void apply(const step &s, MFILE *handle, std::FILE *plain) {
+        std::vector<char> mine(
+            s.what == op::read || s.what == op::direct_read || s.what == op::read_in_place ? s.value
+                                                                                           : 0);
         std::vector<char> theirs(mine.size());
         const auto offset = static_cast<int32_t>(s.value);
         switch (s.what) {
@@ -104,6 +117,18 @@ class StreamBuffer : public vxtest::fresh_settings {
             EXPECT_EQ(std::ungetc(static_cast<int>(s.value), handle->fp),
                       std::ungetc(static_cast<int>(s.value), plain));
             break;
+        case op::read_in_place: {
+            // Bytes read in place are those fread gives; none read leaves the
+            // handle as it was, so the plain stream does nothing either.
+            const auto held = vx::mfile::read_in_place(*handle, mine.size());
+            if (held.empty()) break;
+            ASSERT_EQ(held.size(), mine.size());
+            ASSERT_EQ(std::fread(theirs.data(), 1, theirs.size(), plain), theirs.size());
+            EXPECT_TRUE(std::equal(held.begin(), held.end(),
+                                   reinterpret_cast<const unsigned char *>(theirs.data())));
+            ++read_in_place_served;
+            break;
+        }
         case op::write: {
             const std::string bytes(static_cast<std::size_t>(s.value), 'W');
             EXPECT_EQ(mfwrite(bytes.data(), 1, bytes.size(), handle),
@@ -123,6 +148,9 @@ class StreamBuffer : public vxtest::fresh_settings {
     }
 
     vxtest::temp_dir dir;
+
+  protected:
+    int read_in_place_served = 0;
 };
 
 // The walk of a JPEG file and then some: back and forth inside the first
@@ -178,6 +206,41 @@ TEST_F(StreamBuffer, HandlesNotedAtTheStartMoveAndReadAsPlainStdioDoes) {
     run(patterned(3000), "ab+",
         {{op::read, 10}, {op::write, 5}, {op::seek_set, 0}, {op::read, 3100}, {op::seek_set, 7}},
         true);
+}
+
+// Reading in place: what the window holds or can read at once is served, as
+// fread would serve it; anything else is left to the caller's own read.
+TEST_F(StreamBuffer, ReadsInPlaceAreTheBytesFreadGives) {
+    const std::vector<step> in_place = {
+        {op::read_in_place, 50},
+        {op::seek_set, 0},
+        {op::read_in_place, 3000},
+        {op::read_in_place, 20000},
+        {op::seek_set, 10},
+        {op::read_in_place, 1},
+        {op::read, 5},
+        {op::read_in_place, 65536},
+        {op::seek_set, 60000},
+        {op::read_in_place, 8000},
+        {op::seek_set, 65000},
+        {op::read_in_place, 600},
+        {op::seek_end, -4},
+        {op::read_in_place, 4},
+        {op::read_in_place, 1},
+        {op::seek_set, 2},
+        {op::direct_ungetc, 'z'},
+        {op::read_in_place, 2},
+    };
+    for (const std::size_t size : {0u, 10u, 5000u, 70000u, 200000u}) {
+        run(patterned(size), "rb", in_place, true);
+        run(patterned(size), "rb", in_place, false);
+    }
+    run(patterned(3000), "rb+", {{op::read_in_place, 10}, {op::write, 3}, {op::read_in_place, 5}},
+        true);
+    if (vx::mfile::stream_buffer_fast_path())
+        EXPECT_GT(read_in_place_served, 20);
+    else
+        EXPECT_EQ(read_in_place_served, 0);
 }
 
 TEST_F(StreamBuffer, AnErrorIndicatorSurvivesSeeksAsWithPlainStdio) {

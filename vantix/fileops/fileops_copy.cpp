@@ -1,15 +1,20 @@
 // Copying bytes from one handle to another in passes of 256 KiB; between two
-// regular files the kernel copies the whole passes (kernel_copy.hpp).
+// regular files the kernel copies the whole passes (kernel_copy.hpp), and a
+// pass the source holds in memory already is written straight from there.
 #include "vantix/fileops/fileops.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <span>
 
 #include <vantix/errors.h>
 
 #include "mfile/mfile.hpp"
+#include "mfile/window.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/fileops/kernel_copy.hpp"
 #include "vantix/fileops/stream_flush.hpp"
@@ -19,6 +24,32 @@ namespace {
 constexpr uint32_t chunk_size = 262144;
 // Copying "to the end" stops after this many bytes in all.
 constexpr uint32_t open_ended_limit = 2147483647;
+
+// Whether `bytes` and the buffer of a memory destination share any byte: a
+// write from them could then overwrite what it is still copying.
+bool overlaps(std::span<const unsigned char> bytes, const MFILE &destination) {
+    if (destination.fp != nullptr) return false;
+    const auto from = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const auto base = reinterpret_cast<std::uintptr_t>(destination.base);
+    const auto limit = reinterpret_cast<std::uintptr_t>(destination.limit);
+    return from < limit && base < from + bytes.size();
+}
+
+// A whole pass of `wanted` bytes that the source holds (its window: a memory
+// file's buffer, a stream's buffer with room to read the pass in at once),
+// read in place: the source is then where the pass's read would have left it,
+// and the bytes are written from there, copied once. Empty when the pass must
+// go through the pass buffer: it is not held whole (a short pass must write
+// nothing, and only the read tells), or source and destination are one
+// handle or share bytes.
+std::span<const unsigned char> held_pass(MFILE *source, MFILE *destination, uint32_t wanted) {
+    if (source == destination) return {};
+    const std::span<const unsigned char> pass = vx::mfile::read_in_place(*source, wanted);
+    if (pass.empty() || !overlaps(pass, *destination)) return pass;
+    // Put back: the pass buffer reads it again from where it started.
+    vx::mfseek(source, -static_cast<int32_t>(wanted), SEEK_CUR);
+    return {};
+}
 
 } // namespace
 
@@ -35,8 +66,12 @@ int vx::copy_file_data(MFILE *source, MFILE *destination, uint32_t count) {
 
     while (remaining > 0) {
         const uint32_t wanted = std::min(remaining, chunk_size);
+        const std::span<const unsigned char> held = held_pass(source, destination, wanted);
+        const unsigned char *bytes = held.empty() ? chunk.data() : held.data();
         // Read errors on the source are not told apart from its end.
-        const auto got = static_cast<uint32_t>(vx::mfread(chunk.data(), 1, wanted, source));
+        const auto got = held.empty()
+                             ? static_cast<uint32_t>(vx::mfread(chunk.data(), 1, wanted, source))
+                             : wanted;
         if (got < wanted) {
             if (!to_end) return VX_ERR_END_OF_DATA; // this pass is not written
             // The end of the source ends a copy to the end; a read error must
@@ -47,7 +82,7 @@ int vx::copy_file_data(MFILE *source, MFILE *destination, uint32_t count) {
             }
             remaining = got; // the last pass, even when empty
         }
-        const auto written = static_cast<uint32_t>(vx::mfwrite(chunk.data(), 1, got, destination));
+        const auto written = static_cast<uint32_t>(vx::mfwrite(bytes, 1, got, destination));
         if (written == 0 && vx::mferror(destination)) {
             vx::report_error("Error: Can't write to file: %s\n", std::strerror(errno));
             return VX_ERR_WRITE;

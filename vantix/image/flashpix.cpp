@@ -1,6 +1,6 @@
 // Reading FlashPix extension segments (APP2 "FPXR"): the segment header, the
 // property set header of a stream's first chunk, and the RIFF WAVE test.
-#include "vantix/image/image_blocks.hpp"
+#include "vantix/image/flashpix.hpp"
 
 #include <array>
 #include <cstdint>
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <span>
 
-#include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/diag/errors.hpp"
 #include "vantix/fileops/byte_order.hpp"
-#include "vantix/fileops/fileops.hpp"
+#include "vantix/image/file_cursor.hpp"
+#include "vantix/image/image_blocks.hpp"
 
 namespace {
 
@@ -28,10 +28,10 @@ constexpr std::int32_t riff_wave_header_size = 12;
 
 constexpr std::uint8_t segment_type_stream_data = 2;
 
-bool is_property_set_header(const std::array<unsigned char, property_set_header_size> &bytes) {
-    const std::span<const unsigned char> all(bytes);
-    return vx::load_le<2>(all) == 0xFFFE && vx::load_le<2>(all.subspan(2)) == 0 &&
-           vx::load_le<4>(all.subspan(24)) != 0;
+// `bytes`: the property_set_header_size bytes read.
+bool is_property_set_header(std::span<const unsigned char> bytes) {
+    return vx::load_le<2>(bytes) == 0xFFFE && vx::load_le<2>(bytes.subspan(2)) == 0 &&
+           vx::load_le<4>(bytes.subspan(24)) != 0;
 }
 
 // A length value minus the bytes that precede the data, 0 when the segment is
@@ -42,26 +42,26 @@ std::uint32_t data_after(std::uint32_t segment_length, std::uint32_t before) {
 
 } // namespace
 
-int32_t vx::parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *data_offset,
+int32_t vx::parse_fpxr_segment(file_cursor &in, uint32_t segment_length, uint32_t *data_offset,
                                uint32_t *chunk_offset, uint32_t *data_length) {
     *data_offset = 0;
     *chunk_offset = 0;
     *data_length = 0;
     if (segment_length <= 12) return -1;
 
-    std::array<unsigned char, fpxr_header_size> header{};
-    if (vx::mfread(header.data(), 1, header.size(), handle) != header.size()) return -1;
+    std::array<unsigned char, fpxr_header_size> scratch{};
+    const std::span<const unsigned char> header = in.read(scratch);
+    if (header.size() != fpxr_header_size) return -1;
     constexpr unsigned char identifier[] = {'F', 'P', 'X', 'R', 0};
     if (std::memcmp(header.data(), identifier, sizeof identifier) != 0 || header[5] != 0) {
         return -1;
     }
     if (header[6] != segment_type_stream_data) return -2;
-    const std::span<const unsigned char> fields(header);
-    const auto index = static_cast<std::int32_t>(vx::load_be<2>(fields.subspan(7)));
-    const std::uint32_t chunk = vx::load_be<4>(fields.subspan(9));
+    const auto index = static_cast<std::int32_t>(vx::load_be<2>(header.subspan(7)));
+    const std::uint32_t chunk = vx::load_be<4>(header.subspan(9));
     *chunk_offset = chunk;
 
-    const std::int32_t data = vx::get_file_offset(handle);
+    const std::int32_t data = in.tell();
     if (data < 0) return index;
 
     // Only the chunk at stream offset 0 (or, read as a signed number, below
@@ -71,10 +71,10 @@ int32_t vx::parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t 
         *data_length = data_after(segment_length, chunk_data_start);
         return index;
     }
-    std::array<unsigned char, property_set_header_size> property_set{};
-    std::uint32_t got = 0;
-    if (vx::read_at_offset(handle, property_set.size(), data, property_set.data(), &got) != 0 ||
-        got != property_set.size()) {
+    std::array<unsigned char, property_set_header_size> property_scratch{};
+    std::span<const unsigned char> property_set;
+    if (in.read_at(data, property_scratch, property_set) != 0 ||
+        property_set.size() != property_set_header_size) {
         return index;
     }
     if (is_property_set_header(property_set)) {
@@ -84,14 +84,26 @@ int32_t vx::parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t 
     return index;
 }
 
-int vx::is_wave_audio(MFILE *handle, int32_t offset, int32_t length) {
+int vx::is_wave_audio(file_cursor &in, int32_t offset, int32_t length) {
     if (length < riff_wave_header_size) return 0;
-    if (vx::mfseek(handle, offset, SEEK_SET) != 0) {
+    if (in.seek(offset, SEEK_SET) != 0) {
         vx::report_error("Error: Can't seek to audio file offset: %s\n",
                          vx::exif_strerror(VX_ERR_SEEK));
         return 0;
     }
-    std::array<unsigned char, riff_wave_header_size> header{};
-    if (vx::mfread(header.data(), 1, header.size(), handle) != header.size()) return 0;
+    std::array<unsigned char, riff_wave_header_size> scratch{};
+    const std::span<const unsigned char> header = in.read(scratch);
+    if (header.size() != scratch.size()) return 0;
     return std::memcmp(&header[0], "RIFF", 4) == 0 && std::memcmp(&header[8], "WAVE", 4) == 0;
+}
+
+int32_t vx::parse_fpxr_segment(MFILE *handle, uint32_t segment_length, uint32_t *data_offset,
+                               uint32_t *chunk_offset, uint32_t *data_length) {
+    file_cursor in(handle);
+    return vx::parse_fpxr_segment(in, segment_length, data_offset, chunk_offset, data_length);
+}
+
+int vx::is_wave_audio(MFILE *handle, int32_t offset, int32_t length) {
+    file_cursor in(handle);
+    return vx::is_wave_audio(in, offset, length);
 }

@@ -20,6 +20,7 @@
 #include "vantix/fileops/fileops.hpp"
 #include "vantix/image/buffer_position.hpp"
 #include "vantix/image/buffer_reader.hpp"
+#include "vantix/image/file_cursor.hpp"
 
 namespace {
 
@@ -45,6 +46,26 @@ constexpr std::uint32_t identification_bytes = 50;
 bool matches(const image_signature &row, std::span<const unsigned char> bytes) {
     if (row.id_len > bytes.size()) return false;
     return std::equal(row.signature, row.signature + row.id_len, bytes.begin());
+}
+
+// The type of the file open on `file`, from its first 50 bytes, or
+// IFT_UNKNOWN when they can't be read (after the read's own message) or match
+// no signature. A recognised file is sought back to offset 0: `seek_result`
+// receives that seek's result. A regular file's first read brings the bytes
+// of its start into the handle's window, where the walk that follows finds
+// them.
+std::uint16_t identify_open_file(MFILE *file, int &seek_result) {
+    vx::file_cursor in(file);
+    std::array<unsigned char, identification_bytes> scratch{};
+    std::span<const unsigned char> head;
+    if (in.read_at(0, scratch, head) != VX_OK || head.size() != identification_bytes)
+        return IFT_UNKNOWN;
+    buffer_reader reader;
+    vx::buf_init(&reader, file, head.data(), identification_bytes, 0);
+    reader.byte_order_mm = VX_BYTE_ORDER_MM;
+    const std::uint16_t found = vx::identify_image_type(&reader);
+    if (found != IFT_UNKNOWN) seek_result = in.seek(0, SEEK_SET);
+    return found;
 }
 
 } // namespace
@@ -74,24 +95,13 @@ int vx::open_image_file(const char *path, const char *mode, uint16_t *type, MFIL
     }
     if (kind == name_kind::regular_file) vx::mfile::note_regular_file_at_start(*file);
 
-    std::array<unsigned char, identification_bytes> head{};
-    std::uint32_t bytes_read = 0;
-    if (vx::read_at_offset(file, identification_bytes, 0, head.data(), &bytes_read) != 0 ||
-        bytes_read != identification_bytes) {
-        vx::close_file(file); // not handed out
-        return VX_ERR_NOT_IMAGE;
-    }
-
-    buffer_reader reader;
-    vx::buf_init(&reader, file, head.data(), identification_bytes, 0);
-    reader.byte_order_mm = VX_BYTE_ORDER_MM;
-    const std::uint16_t found = vx::identify_image_type(&reader);
+    int seek_result = 0;
+    const std::uint16_t found = identify_open_file(file, seek_result);
     if (found == IFT_UNKNOWN) {
         vx::close_file(file); // not handed out
         return VX_ERR_NOT_IMAGE;
     }
-
     *type = found;
     *handle = file;
-    return vx::mfseek(file, 0, SEEK_SET) != 0 ? VX_ERR_SEEK : VX_OK;
+    return seek_result != 0 ? VX_ERR_SEEK : VX_OK;
 }

@@ -1,39 +1,35 @@
 // Reading JPEG markers and segment lengths, and stepping over segments.
 #include "vantix/image/jpeg_segments.hpp"
 
-#include <cstdio>
-
-#include <vantix/errors.h>
-
-#include "mfile/mfile.hpp"
-#include "vantix/fileops/fileops.hpp"
+#include <array>
+#include <span>
 
 namespace vx::jpeg {
 
-bool read_marker(MFILE *handle, std::uint16_t &marker, std::uint32_t &size) {
-    std::uint16_t value = 0;
-    if (vx::read_u16(handle, &value, VX_BYTE_ORDER_MM) != VX_OK) return false;
+bool read_filled_marker(file_cursor &in, std::uint16_t &marker, std::uint32_t &size) {
+    // The first FF was fill: take bytes until the marker's code byte.
     std::uint32_t taken = 2;
-    if (value == 0xFFFF) {
-        // The first FF was fill: take bytes until the marker's code byte.
-        unsigned char code = fill_byte;
-        while (code == fill_byte) {
-            if (vx::mfread(&code, 1, 1, handle) != 1) return false;
-            ++taken;
-        }
-        value = static_cast<std::uint16_t>(0xFF00 | code);
+    unsigned char code = fill_byte;
+    while (code == fill_byte) {
+        std::array<unsigned char, 1> scratch{};
+        const std::span<const unsigned char> byte = in.read(scratch);
+        if (byte.empty()) return false;
+        code = byte[0];
+        ++taken;
     }
-    marker = value;
+    marker = static_cast<std::uint16_t>(0xFF00 | code);
     size = taken;
     return true;
 }
 
-bool read_segment_length(MFILE *handle, std::uint16_t &length) {
-    return vx::read_u16(handle, &length, VX_BYTE_ORDER_MM) == VX_OK;
+bool read_marker(MFILE *handle, std::uint16_t &marker, std::uint32_t &size) {
+    file_cursor in(handle);
+    return read_marker(in, marker, size);
 }
 
-bool skip_segment_rest(MFILE *handle, std::uint16_t length) {
-    return vx::mfseek(handle, static_cast<std::int32_t>(length) - 2, SEEK_CUR) == 0;
+bool read_segment_length(MFILE *handle, std::uint16_t &length) {
+    file_cursor in(handle);
+    return read_segment_length(in, length);
 }
 
 } // namespace vx::jpeg

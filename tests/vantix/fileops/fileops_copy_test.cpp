@@ -99,6 +99,39 @@ TEST_F(CopyFileData, ShortSourceKeepsTheWholePassesBeforeIt) {
     mfclose(destination);
 }
 
+// A pass the source holds is written from where it holds it, but never onto
+// itself: between two handles over one buffer the copy is that of a pass
+// read whole and then written.
+TEST_F(CopyFileData, OverlappingMemoryFilesCopyAsIfThroughABuffer) {
+    std::string storage = random_text(1000);
+    const std::string before = storage;
+    MFILE *source = memory_file(storage, storage.size());
+    MFILE *destination = memory_file(storage, storage.size());
+    ASSERT_EQ(mfseek(source, 100, SEEK_SET), 0);
+    ASSERT_EQ(mfseek(destination, 150, SEEK_SET), 0);
+    EXPECT_EQ(copy_file_data(source, destination, 200), VX_OK);
+    EXPECT_EQ(storage.substr(150, 200), before.substr(100, 200));
+    EXPECT_EQ(storage.substr(0, 150), before.substr(0, 150));
+    EXPECT_EQ(storage.substr(350), before.substr(350));
+    EXPECT_EQ(mftell(source), 300);
+    EXPECT_EQ(mftell(destination), 350);
+    mfclose(source);
+    mfclose(destination);
+}
+
+TEST_F(CopyFileData, OneHandleAsSourceAndDestinationCopiesAfterItself) {
+    std::string storage = random_text(100);
+    const std::string before = storage;
+    storage.resize(300, '-');
+    MFILE *file = memory_file(storage, 100);
+    ASSERT_EQ(mfseek(file, 10, SEEK_SET), 0);
+    // Reads 10..49, then writes them at 50..89.
+    EXPECT_EQ(copy_file_data(file, file, 40), VX_OK);
+    EXPECT_EQ(storage.substr(50, 40), before.substr(10, 40));
+    EXPECT_EQ(mftell(file), 90);
+    mfclose(file);
+}
+
 // The passes of a copy to the end of 600000 bytes are 262144, 262144 and
 // 75712 bytes: a destination that runs out of room inside a pass shows
 // where the source stood when that pass was read.
