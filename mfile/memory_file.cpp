@@ -77,7 +77,7 @@ int32_t memory_tell(MFILE &h) {
 }
 
 int refuse(MFILE &h, const char *message, const char *whence, int32_t offset) {
-    report_error(message, whence, static_cast<long>(offset));
+    report_internal(message, whence, static_cast<long>(offset));
     h.error = refused;
     errno = EINVAL;
     return 1;
@@ -104,7 +104,7 @@ int memory_seek(MFILE &h, int32_t offset, int whence) {
         origin = static_cast<int64_t>(data_length(h));
         break;
     default:
-        report_error("Internal Error: Invalid whence past to mfseek(whence=%d)\n", whence);
+        report_internal("Internal Error: Invalid whence past to mfseek(whence=%d)\n", whence);
         h.error = refused;
         errno = EINVAL;
         return 1;

@@ -45,9 +45,9 @@ MFILE *vx::mfopen_memfile(void *buffer, int32_t capacity, int32_t length) {
     if (!buffer || capacity < 1 || length < 0 || length > capacity) {
         // The address is printed as its low 32 bits, the width of the
         // message's field.
-        vx::report_error("Internal Error: Invalid params passed to mfopen_memfile(0%x,%d, %d)\n",
-                         static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(buffer)), capacity,
-                         length);
+        vx::report_internal("Internal Error: Invalid params passed to mfopen_memfile(0%x,%d, %d)\n",
+                            static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(buffer)),
+                            capacity, length);
         return nullptr;
     }
     MFILE *handle = new_handle();

@@ -2,8 +2,9 @@
 # Installs, from Debian's packages, what the machine lacks for one purpose:
 #   scripts/setup.sh build   what building the library, quorbin and the examples needs
 #   scripts/setup.sh test    that, and what the tests, the sanitizer and fuzz runs, the
-#                            package check, the interoperability checks (npm fetches their
-#                            real camera files) and the valgrind stage need (the default)
+#                            ABI checks, the Debian packages and their check, the
+#                            interoperability checks (npm fetches their real camera files)
+#                            and the valgrind stage need (the default)
 # Safe to run again: installs nothing that is already there.
 set -euo pipefail
 purpose=${1:-test}
@@ -13,6 +14,7 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libimage-exiftool-perl imagemagick libgs-common libjpeg-turbo-progs libexif-dev
   valgrind
+  build-essential debhelper lintian abigail-tools
 )
 case $purpose in
   build) packages=("${build_packages[@]}") ;;

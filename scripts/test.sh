@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the style check; unit tests and the interoperability
-# checks against other metadata tools (and real camera files), with g++ and with
-# clang++; the g++ unit tests and the examples under valgrind; the room-use check;
-# the Debian package; the unit tests under AddressSanitizer + UndefinedBehaviorSanitizer;
-# a short run of every fuzz target.
+# Builds and runs every test: the style check; unit tests, the shared library's export
+# and ABI checks and the interoperability checks against other metadata tools (and
+# real camera files), with g++ and with clang++; the g++ unit tests and the examples
+# under valgrind; the room-use check; the Debian packages; the unit tests under
+# AddressSanitizer + UndefinedBehaviorSanitizer; a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -36,8 +36,8 @@ scripts/check-entries.py build/gcc
 stage "plain build without GoogleTest and Google Benchmark"
 tests/install/plain_build.sh . build/plain
 
-stage "Debian package: build, unpack, build the consumers against it"
-tests/install/package.sh . build/deb
+stage "Debian packages: dpkg-buildpackage, lintian, contents, ABI, consumers shared and static"
+tests/install/package.sh .
 
 stage "clang++: build and unit tests"
 configure_and_build build/clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

@@ -82,8 +82,9 @@ void next_field_value(char **position, char *end, char **name, char **value, cha
 
 /* Reads the next field name of a comma-separated list, resetting the tokenizer first.
  * Returns field_name_buffer with the name, or with the empty text at the end of the
- * list (a name is never empty). Values met on the way are reported on stderr (unless
- * quiet) and skipped. */
+ * list (a name is never empty). Because every call starts afresh, the value after a
+ * name's '=' comes back as the next name: "a=b,c" gives "a", "b" and "c". Only a value
+ * met at the start of a call ("=x,a") is reported (unless quiet) and skipped. */
 char *next_field_name(char **position, char *end, char quote);
 
 #ifdef __cplusplus

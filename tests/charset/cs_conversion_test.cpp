@@ -13,6 +13,7 @@
 
 #include "support/global_state.hpp"
 #include "support/guarded_buffer.hpp"
+#include "support/message_capture.hpp"
 
 namespace {
 
@@ -20,8 +21,9 @@ using conversion = uint32_t (*)(const char *, uint32_t, char *, uint32_t);
 
 struct outcome {
     uint32_t result;
-    std::string out; // the output buffer up to the result's byte count
-    std::string err;
+    std::string out;   // the output buffer up to the result's byte count
+    std::string err;   // what it said
+    std::string kinds; // the kinds of what it said
 };
 
 std::string err_text(int error) {
@@ -42,10 +44,10 @@ class CharsetConversion : public vxtest::fresh_settings {
     // bytes, which must come back untouched.
     static outcome run(conversion convert, const std::string &in, uint32_t out_size) {
         vxtest::guarded_buffer buffer(out_size);
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         const uint32_t result =
             convert(in.data(), static_cast<uint32_t>(in.size()), buffer.data(), out_size);
-        outcome o{result, {}, testing::internal::GetCapturedStderr()};
+        outcome o{result, {}, messages.text(), messages.kinds()};
         EXPECT_TRUE(buffer.guards_intact());
         EXPECT_LE(result, out_size);
         o.out.assign(buffer.data(), std::min<std::size_t>(result, out_size));
@@ -100,6 +102,7 @@ TEST_F(CharsetConversion, OutputThatDoesNotFitKeepsWholeCharactersAndTheTerminat
     EXPECT_EQ(o.result, 3u);
     EXPECT_EQ(o.out, std::string("\xC3\xA9\0", 3));
     EXPECT_EQ(o.err, "Warning: Error converting IPTC character string: " + err_text(E2BIG) + "\n");
+    EXPECT_EQ(o.kinds, "warning");
 }
 
 TEST_F(CharsetConversion, InvalidInputStopsAtTheBadByte) {
@@ -221,6 +224,7 @@ TEST_P(MemberWarnings, UnopenableDescriptorPrintsAllThreeWarningsAndProducesNoth
     const std::string bad = err_text(EBADF);
     EXPECT_EQ(o.err, "iconv_open error: " + err_text(EINVAL) + "\n" + m.conversion_warning + bad +
                          "\n" + m.close_warning + bad + "\n");
+    EXPECT_EQ(o.kinds, "warning warning warning");
     EXPECT_EQ(o.result, m.terminates ? 1u : 0u);
     if (m.terminates) {
         EXPECT_EQ(o.out, std::string(1, '\0'));

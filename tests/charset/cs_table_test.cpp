@@ -7,22 +7,26 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 
 namespace {
 
 class CharsetTable : public vxtest::fresh_settings {
   protected:
-    // Registers name into a fresh variable; returns {result, index, stderr}.
+    // Registers name into a fresh variable; returns {result, index, what it
+    // said, of which kinds}.
     struct outcome {
         int result;
         int32_t index;
         std::string err;
+        std::string kinds;
     };
     static outcome reg(const std::string &name, int32_t start = 77) {
-        outcome o{0, start, ""};
-        testing::internal::CaptureStderr();
+        outcome o{0, start, "", ""};
+        vxtest::message_capture messages;
         o.result = cs_register(name.c_str(), &o.index);
-        o.err = testing::internal::GetCapturedStderr();
+        o.err = messages.text();
+        o.kinds = messages.kinds();
         return o;
     }
     static void fill_table() {
@@ -89,6 +93,7 @@ TEST_F(CharsetTable, SeventhNameIsRefusedWithTheFullTableMessage) {
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.index, 77);
     EXPECT_EQ(o.err, "Fatal Error: Charset name table is full.\n");
+    EXPECT_EQ(o.kinds, "error");
     EXPECT_EQ(global_options.cs_count, 6u);
     EXPECT_STREQ(cs_name(5), "UTF-8");
 }

@@ -14,16 +14,16 @@
 
 #include "support/global_state.hpp"
 #include "support/memory_file.hpp"
+#include "support/message_capture.hpp"
 
 namespace {
 
-// Closes descriptor 0 for the life of the fixture and gives it back after.
-// stderr is captured first: the capture's file must not take descriptor 0.
+// Closes descriptor 0 for the life of the fixture and gives it back after;
+// what the library says meanwhile is collected.
 class ClosedStdin : public vxtest::fresh_settings {
   protected:
     void SetUp() override {
         fresh_settings::SetUp();
-        testing::internal::CaptureStderr();
         saved_ = dup(0);
         close(0);
         clearerr(stdin);
@@ -36,9 +36,10 @@ class ClosedStdin : public vxtest::fresh_settings {
         clearerr(stdin);
         fresh_settings::TearDown();
     }
-    std::string messages() { return testing::internal::GetCapturedStderr(); }
+    std::string messages() const { return captured_.text(); }
 
   private:
+    vxtest::message_capture captured_;
     int saved_ = -1;
 };
 

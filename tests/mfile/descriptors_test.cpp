@@ -13,6 +13,7 @@
 
 #include <vantix/mfile.h>
 
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ten_byte_file.hpp"
 #include "vantix/diag/alloc_testing.hpp"
@@ -42,11 +43,11 @@ class Descriptors : public vxtest::ten_byte_file {
         open_fds.erase(fd);
     }
     int open_memory() { return keep(mopen_memfile(memory.data(), 10, 4)); }
-    // Runs an action and returns what it printed on stderr.
-    static std::string stderr_of(const std::function<void()> &action) {
-        testing::internal::CaptureStderr();
+    // Runs an action and returns what the library said meanwhile.
+    static std::string said_by(const std::function<void()> &action) {
+        vxtest::message_capture messages;
         action();
-        return testing::internal::GetCapturedStderr();
+        return messages.text();
     }
 
     std::array<char, 10> memory{'a', 'b', 'c', 'd'};
@@ -60,9 +61,9 @@ TEST_F(Descriptors, FiveSlotsThenASilentFailure) {
     }
     EXPECT_EQ(mfindfd(), -1);
     int sixth = 0;
-    EXPECT_EQ(stderr_of([&] { sixth = keep(mopen(path.c_str(), 0)); }), "");
+    EXPECT_EQ(said_by([&] { sixth = keep(mopen(path.c_str(), 0)); }), "");
     EXPECT_EQ(sixth, -1);
-    EXPECT_EQ(stderr_of([&] { sixth = keep(mopen_memfile(memory.data(), 10, 4)); }), "");
+    EXPECT_EQ(said_by([&] { sixth = keep(mopen_memfile(memory.data(), 10, 4)); }), "");
     EXPECT_EQ(sixth, -1);
 }
 
@@ -122,7 +123,7 @@ TEST_F(Descriptors, ReadWriteOpensAnExistingFileUntouched) {
     EXPECT_EQ(vxtest::read_file(path), "X12345678Z");
 
     int missing = 0;
-    EXPECT_EQ(stderr_of([&] { missing = keep(mopen(dir.file("missing").c_str(), O_RDWR)); }),
+    EXPECT_EQ(said_by([&] { missing = keep(mopen(dir.file("missing").c_str(), O_RDWR)); }),
               "Error: can't open file in mopen (mfopen failed)\n");
     EXPECT_EQ(missing, -1);
     EXPECT_EQ(mfindfd(), 0); // the slot stays empty
@@ -149,32 +150,34 @@ TEST_F(Descriptors, CreateOrTruncateOpensForWritingAndReading) {
 
 TEST_F(Descriptors, FlagsWithoutWriteAccessAreUnsupported) {
     int fd = 0;
-    EXPECT_EQ(stderr_of([&] { fd = keep(mopen(path.c_str(), O_CREAT)); }),
+    EXPECT_EQ(said_by([&] { fd = keep(mopen(path.c_str(), O_CREAT)); }),
               "Unsupported mode flags detected in mopen, 0x40\n");
     EXPECT_EQ(fd, -1);
-    EXPECT_EQ(stderr_of([&] { fd = keep(mcreat(path.c_str(), 0)); }),
+    EXPECT_EQ(said_by([&] { fd = keep(mcreat(path.c_str(), 0)); }),
               "Unsupported mode flags detected in mopen, 0x240\n");
     EXPECT_EQ(fd, -1);
     EXPECT_EQ(vxtest::read_file(path), "0123456789");
     global_options.quiet = 1;
-    EXPECT_EQ(stderr_of([&] { fd = keep(mopen(path.c_str(), O_CREAT)); }), "");
+    EXPECT_EQ(said_by([&] { fd = keep(mopen(path.c_str(), O_CREAT)); }), "");
     EXPECT_EQ(fd, -1);
 }
 
 TEST_F(Descriptors, InvalidMemoryParametersLeaveTheSlotEmpty) {
-    int fd = 0;
-    const std::string err = stderr_of([&] { fd = keep(mopen_memfile(memory.data(), 4, 5)); });
+    vxtest::message_capture messages;
+    const int fd = keep(mopen_memfile(memory.data(), 4, 5));
     EXPECT_EQ(fd, -1);
+    const std::string err = messages.text();
     EXPECT_THAT(err,
                 testing::StartsWith("Internal Error: Invalid params passed to mfopen_memfile("));
     EXPECT_THAT(err, testing::EndsWith(",4, 5)\nError: can't open file in mopen_memfile\n"));
+    EXPECT_EQ(messages.kinds(), "internal error");
     EXPECT_EQ(mfindfd(), 0);
 }
 
 TEST_F(Descriptors, HandleAllocationFailureIsReportedByBothLayers) {
     vx::alloc_testing::fail_nth_allocation(1);
     int fd = 0;
-    const std::string err = stderr_of([&] { fd = keep(mopen(path.c_str(), 0)); });
+    const std::string err = said_by([&] { fd = keep(mopen(path.c_str(), 0)); });
     EXPECT_EQ(fd, -1);
     EXPECT_THAT(err, testing::StartsWith("Can't allocate memory: Type=FH"));
     EXPECT_THAT(err, testing::EndsWith("\nError: Can't allocate MFILE handle\n"
@@ -188,29 +191,29 @@ TEST_F(Descriptors, InvalidDescriptorsAreReportedByEveryOperation) {
     for (const int fd : {-1, 2, 4, 5, 7}) {
         const std::string n = std::to_string(fd);
         int result = 0;
-        EXPECT_EQ(stderr_of([&] { result = mread(fd, &byte, 1); }),
+        EXPECT_EQ(said_by([&] { result = mread(fd, &byte, 1); }),
                   "mread called with invalid fd (" + n + ")\n");
         EXPECT_EQ(result, -1);
-        EXPECT_EQ(stderr_of([&] { result = mwrite(fd, &byte, 1); }),
+        EXPECT_EQ(said_by([&] { result = mwrite(fd, &byte, 1); }),
                   "mwrite called with invalid fd (" + n + ")\n");
         EXPECT_EQ(result, -1);
-        EXPECT_EQ(stderr_of([&] { result = mtell(fd); }),
+        EXPECT_EQ(said_by([&] { result = mtell(fd); }),
                   "mtell called with invalid fd (" + n + ")\n");
         EXPECT_EQ(result, -1);
-        EXPECT_EQ(stderr_of([&] { result = mseek(fd, 0, SEEK_SET); }),
+        EXPECT_EQ(said_by([&] { result = mseek(fd, 0, SEEK_SET); }),
                   "mseek called with invalid fd (" + n + ")\n");
         EXPECT_EQ(result, -1);
-        EXPECT_EQ(stderr_of([&] { mclose(fd); }), "mclose called with invalid fd (" + n + ")\n");
+        EXPECT_EQ(said_by([&] { mclose(fd); }), "mclose called with invalid fd (" + n + ")\n");
     }
     global_options.quiet = 1;
-    EXPECT_EQ(stderr_of([&] { mclose(7); }), "");
+    EXPECT_EQ(said_by([&] { mclose(7); }), "");
     EXPECT_EQ(mread(-1, &byte, 1), -1);
 }
 
 TEST_F(Descriptors, ClosedDescriptorIsInvalid) {
     const int fd = open_memory();
     close(fd);
-    EXPECT_EQ(stderr_of([&] { mclose(fd); }), "mclose called with invalid fd (0)\n");
+    EXPECT_EQ(said_by([&] { mclose(fd); }), "mclose called with invalid fd (0)\n");
 }
 
 } // namespace

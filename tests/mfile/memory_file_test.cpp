@@ -15,6 +15,7 @@
 #include <vantix/mfile.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "vantix/diag/alloc_testing.hpp"
 
 namespace {
@@ -41,11 +42,12 @@ class MemoryFile : public testing::Test {
     std::string contents() const { return {buffer.begin(), buffer.begin() + 10}; }
     int32_t valid_length() const { return static_cast<int32_t>(handle->data_end - handle->base); }
 
-    // Seeks and returns what the seek printed.
+    // Seeks and returns what the seek said: a refusal is an internal error.
     std::string seek_message(int32_t offset, int whence, int *result) {
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         *result = mfseek(handle, offset, whence);
-        return testing::internal::GetCapturedStderr();
+        EXPECT_EQ(messages.kinds(), messages.text().empty() ? "" : "internal");
+        return messages.text();
     }
 
     std::array<char, 10> buffer{};
@@ -280,9 +282,10 @@ TEST_P(MemoryFileOpen, InvalidParametersAreRefused) {
     std::array<char, 8> storage{};
     void *buffer = c.with_buffer ? storage.data() : nullptr;
     const uint32_t live = exif_alloc_count();
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     MFILE *handle = mfopen_memfile(buffer, c.capacity, c.length);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = messages.text();
+    EXPECT_EQ(messages.kinds(), "internal");
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(exif_alloc_count(), live);
 
@@ -306,9 +309,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemoryFileOpen,
 
 TEST(MemoryFileOpenMessage, AddressIsPrintedAsItsLow32BitsInHex) {
     vxtest::clear_global_options();
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(mfopen_memfile(nullptr, 4, 0), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(messages.text(),
               "Internal Error: Invalid params passed to mfopen_memfile(00,4, 0)\n");
 }
 
@@ -316,9 +319,9 @@ TEST(MemoryFileOpenMessage, QuietSilencesIt) {
     vxtest::clear_global_options();
     global_options.quiet = 1;
     std::array<char, 4> storage{};
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(mfopen_memfile(storage.data(), 4, 5), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     vxtest::clear_global_options();
 }
 
@@ -336,9 +339,9 @@ TEST(MemoryFileOpenMessage, HandleAllocationFailureIsReported) {
     vxtest::clear_global_options();
     std::array<char, 4> storage{};
     vx::alloc_testing::fail_nth_allocation(1);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(mfopen_memfile(storage.data(), 4, 0), nullptr);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = messages.text();
     EXPECT_THAT(err, StartsWith("Can't allocate memory: Type=FH, Line="));
     EXPECT_THAT(err, EndsWith(", Size=" + std::to_string(sizeof(MFILE)) +
                               "\nError: Can't allocate MFILE handle\n"));

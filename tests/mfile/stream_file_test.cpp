@@ -11,6 +11,7 @@
 #include <vantix/alloc.h>
 #include <vantix/mfile.h>
 
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ten_byte_file.hpp"
 
@@ -55,11 +56,11 @@ TEST_F(StreamFile, ErrorIndicatorIsTheStreams) {
 
 TEST_F(StreamFile, FailedOpenIsSilentAndKeepsTheSystemError) {
     const uint32_t live = exif_alloc_count();
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     errno = 0;
     EXPECT_EQ(mfopen(dir.file("missing").c_str(), "rb"), nullptr);
     EXPECT_EQ(errno, ENOENT);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     EXPECT_EQ(exif_alloc_count(), live);
 }
 

@@ -30,6 +30,7 @@
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
 #include "support/memory_file.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -65,11 +66,11 @@ void empty_read_past_the_end(const std::string &path) {
     const auto end = static_cast<int32_t>(input.size());
     std::array<unsigned char, 1> buffer{};
     uint32_t got = 77;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(read_at_offset(file, 0, end, buffer.data(), &got), VX_ERR_SEEK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Internal Error: Attempt to seek past end of memfile (SEEK_SET " +
-                  std::to_string(end) + ")\n");
+    EXPECT_EQ(messages.text(), "Internal Error: Attempt to seek past end of memfile (SEEK_SET " +
+                                   std::to_string(end) + ")\n");
+    EXPECT_EQ(messages.kinds(), "internal");
     EXPECT_EQ(got, 77u); // not set when the seek fails
     EXPECT_EQ(read_at_offset(file, 0, end - 1, buffer.data(), &got), VX_OK);
     EXPECT_EQ(got, 0u);
@@ -81,9 +82,9 @@ void fill_bytes_before_markers(const std::string &path) {
     const bytes input = bytes_of(path);
     vxtest::memory_file file(input);
     block_locations found{};
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(locate_image_blocks(file, IFT_JPEG, &found), VX_OK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     EXPECT_EQ(found.exif_offset, 6u);
     EXPECT_EQ(found.exif_length, 16u);
     EXPECT_EQ(vx_exif_check(file, IFT_JPEG, &found), VX_OK);
@@ -99,14 +100,14 @@ void exif_jpeg_onto_a_full_device(const std::string &path) {
     if (!full.made()) GTEST_SKIP() << full.why_not();
     vxtest::located_image image;
     ASSERT_EQ(vxtest::open_and_locate(path, image).result, VX_OK);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     MFILE *out = nullptr;
     EXPECT_EQ(create_output_file(full.path().c_str(), IFT_JPEG, &out), VX_ERR_WRITE);
     ASSERT_NE(out, nullptr);
     // A caller that goes on all the same is told again.
     EXPECT_EQ(exif_copy(image.in, image.type, &image.found, out), VX_ERR_WRITE);
     close_file(out);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+    EXPECT_THAT(messages.text(),
                 StartsWith("Error: Can't write to file: No space left on device\n"));
 }
 
@@ -118,10 +119,9 @@ void mrw_block_past_the_buffer_from_its_last_byte(const std::string &path) {
     buf_init(&reader, nullptr, input.data(), static_cast<uint32_t>(input.size()), 0);
     reader.byte_order_mm = VX_BYTE_ORDER_MM;
     uint32_t offset = 0, length = 0;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(find_mrw_exif(&reader, &offset, &length), VX_ERR_NO_EXIF);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Attempt to skip past end of buffer(24,441), exiting\n");
+    EXPECT_EQ(messages.text(), "Error: Attempt to skip past end of buffer(24,441), exiting\n");
 }
 
 // ---- made by the row ---------------------------------------------------------
@@ -148,11 +148,11 @@ void fifo_as_the_image(const std::string &) {
     const uint32_t blocks = exif_alloc_count();
     uint16_t type = 0;
     MFILE *handle = nullptr;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(open_image_file(fifo.c_str(), "rb", &type, &handle), VX_ERR_NOT_IMAGE);
     done = true;
     stand_by.join();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     EXPECT_FALSE(opened_by_the_library);
     EXPECT_EQ(type, IFT_UNKNOWN);
     EXPECT_EQ(exif_alloc_count(), blocks);
@@ -164,9 +164,9 @@ void directory_as_a_copy_source(const std::string &) {
     MFILE *source = mfopen(dir.path().c_str(), "rb"); // opens; every read fails
     ASSERT_NE(source, nullptr);
     auto destination = vxtest::memory_file::with_room(100);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(copy_file_data(source, destination, 0), VX_ERR_READ);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Can't read file: Is a directory\n");
+    EXPECT_EQ(messages.text(), "Error: Can't read file: Is a directory\n");
     EXPECT_TRUE(destination.content().empty());
     close_file(source);
 }
@@ -202,9 +202,9 @@ void copy_to_the_end_into_a_failed_destination(const std::string &) {
     MFILE *destination = mfopen("/dev/null", "rb");
     ASSERT_NE(destination, nullptr);
     ASSERT_EQ(mfwrite("x", 1, 1, destination), 0u); // sets the stream's error indicator
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(copy_file_data(source, destination, 0), VX_ERR_WRITE);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), StartsWith("Error: Can't write to file: "));
+    EXPECT_THAT(messages.text(), StartsWith("Error: Can't write to file: "));
     mfclose(destination);
 }
 

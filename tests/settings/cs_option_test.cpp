@@ -12,6 +12,7 @@
 
 #include "support/allocation_sweep.hpp"
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/scoped_env.hpp"
 #include "support/writable_text.hpp"
 
@@ -30,14 +31,15 @@ class CsParseOption : public vxtest::fresh_settings {
 
     struct outcome {
         int result;
-        std::string err;
+        std::string err;   // what the option said
+        std::string kinds; // the kinds of what it said
         std::string text_after;
     };
     static outcome apply(const std::string &option) {
         vxtest::writable_text text(option);
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         const int result = cs_parse_option(text.data());
-        return {result, testing::internal::GetCapturedStderr(), text.bytes()};
+        return {result, messages.text(), messages.kinds(), text.bytes()};
     }
 
     struct indices {
@@ -93,6 +95,7 @@ TEST_F(CsParseOption, OnlyTheFirstSuccessfulItemOfATypeCounts) {
     const outcome o = apply("EXIF=UTF-8,EXIF=LATIN1,CMD=unknown,cmd=bogus,IPTC=unknown,Iptc=x");
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.err, repeat("EXIF") + repeat("CMD") + repeat("IPTC"));
+    EXPECT_EQ(o.kinds, "warning warning warning");
     EXPECT_EQ(now(), (indices{CS_NONE, CS_NONE, 4, CS_NONE, 5}));
 }
 
@@ -107,6 +110,7 @@ TEST_F(CsParseOption, RefusedNamesLeaveTheirFieldsAlone) {
     const outcome o = apply("CMD=bogus,IPTC=bogus");
     EXPECT_EQ(o.result, 1);
     EXPECT_EQ(o.err, unrecognised("CMD", "BOGUS") + unrecognised("IPTC", "BOGUS"));
+    EXPECT_EQ(o.kinds, "error error");
     EXPECT_EQ(now(), (indices{0, 1, 2, 3, 4}));
 }
 
@@ -177,6 +181,7 @@ TEST_F(CsParseOption, MalformedItemsAreReportedByTheReaderAndSkipped) {
                      "Unexpected value 'x', field ignored\n"
                      "End of string reached after '='\n"
                      "Unexpected end of list where value expected. Field 'IPTC' ignored\n");
+    EXPECT_EQ(o.kinds, "error error warning error");
     EXPECT_EQ(now(), (indices{0, 1, 4, 3, 5}));
 }
 

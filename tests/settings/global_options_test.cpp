@@ -8,6 +8,7 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/scoped_env.hpp"
 
 namespace {
@@ -25,13 +26,15 @@ env with_only(const env &set) {
     return all;
 }
 
-// Runs start-up on a fresh record under the given environment; returns stderr.
+// Runs start-up on a fresh record under the given environment; returns what
+// it said, every line an error.
 std::string start_up(const env &set, uint8_t debug = 0) {
     vxtest::clear_global_options();
     vxtest::scoped_env scope(with_only(set));
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     init_global_options(debug);
-    return testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.text(VX_MSG_ERROR), messages.text());
+    return messages.text();
 }
 
 std::vector<std::string> table() {
@@ -190,9 +193,9 @@ TEST(InitGlobalOptions, MessagesAreAlwaysPrintedAtStartUp) {
     vxtest::clear_global_options();
     global_options.quiet = 1; // start-up clears it before the variables are read
     vxtest::scoped_env scope(with_only({{"VANTIX_CS_CMD", "nonsense"}}));
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     init_global_options(0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), bad_cmd);
+    EXPECT_EQ(messages.text(), bad_cmd);
 }
 
 } // namespace

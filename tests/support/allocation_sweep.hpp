@@ -18,6 +18,7 @@
 
 #include <vantix/alloc.h>
 
+#include "support/message_capture.hpp"
 #include "vantix/diag/alloc_testing.hpp"
 
 namespace vxtest {
@@ -26,7 +27,7 @@ struct allocation_sweep_run {
     std::uint32_t failing = 0; // the allocation armed to fail, counted from 1
     bool failed = false;       // whether the operation got that far
     int result = 0;            // what the operation returned (0: success)
-    std::string err;           // what it printed on standard error
+    std::string err;           // what the library said meanwhile
 };
 
 // `operation` performs the whole request, releasing whatever it opened, and
@@ -39,12 +40,14 @@ sweep_allocation_failures(const std::function<int()> &operation, std::uint32_t l
         allocation_sweep_run run;
         run.failing = n;
         const std::uint32_t blocks_before = exif_alloc_count();
-        testing::internal::CaptureStderr();
-        vx::alloc_testing::fail_nth_allocation(n);
-        run.result = operation();
-        run.failed = !vx::alloc_testing::allocation_failure_pending();
-        vx::alloc_testing::fail_nth_allocation(0);
-        run.err = testing::internal::GetCapturedStderr();
+        {
+            message_capture messages;
+            vx::alloc_testing::fail_nth_allocation(n);
+            run.result = operation();
+            run.failed = !vx::alloc_testing::allocation_failure_pending();
+            vx::alloc_testing::fail_nth_allocation(0);
+            run.err = messages.text();
+        }
 
         EXPECT_EQ(exif_alloc_count(), blocks_before) << "blocks not given back";
         if (run.failed) {

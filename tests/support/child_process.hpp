@@ -20,7 +20,8 @@ namespace vxtest {
 
 // What `body` returned (0 to 255: the error codes fit), or -1 when the child
 // did not end normally. The child shares the test's standard streams, so a
-// capture of stderr sees what it prints.
+// capture of stderr sees what it prints; a message_capture of the test would
+// collect the child's messages in the child's own memory, out of sight.
 inline int run_in_child(const std::function<int()> &body) {
     std::fflush(nullptr);
     const pid_t pid = fork();

@@ -152,7 +152,7 @@ void fill_midnight(exif_date_time &record) {
 
 int vx::find_date_time_layout(const char *shape, int requirement) {
     if (!requirement_is_known(requirement)) {
-        vx::report_error("Internal Error: Unknown date/time requirement %d\n", requirement);
+        vx::report_internal("Internal Error: Unknown date/time requirement %d\n", requirement);
         return -1;
     }
     const std::string_view wanted = shape;
@@ -210,8 +210,8 @@ void vx::swap_date_time_field(int32_t *a, char *a_text, int32_t *b, char *b_text
 
 void vx::resolve_date_ambiguity(exif_date_time *record, int kind) {
     if (kind != AMB_DAY_ORDER) {
-        vx::report_error("Internal Error: Unexpected ambiguity type %d in date/time processing\n",
-                         kind);
+        vx::report_internal(
+            "Internal Error: Unexpected ambiguity type %d in date/time processing\n", kind);
         vx::internal_stop();
     }
     if (record->year == absent)

@@ -105,8 +105,9 @@ void vx::exif_mfree(void *payload, const char *tag) {
     const bool matches = block[magic_at] == magic[0] && block[magic_at + 1] == magic[1] &&
                          block[tag_at] == expected[0] && block[tag_at + 1] == expected[1];
     if (!matches) {
-        vx::report_error("Interal Error: exif_mfree buffer type incorrect ('%c%c%c%c' != '%s%s')\n",
-                         block[0], block[1], block[2], block[3], "EX", tag);
+        vx::report_internal(
+            "Interal Error: exif_mfree buffer type incorrect ('%c%c%c%c' != '%s%s')\n", block[0],
+            block[1], block[2], block[3], "EX", tag);
         vx::internal_stop();
     }
     std::free(block);

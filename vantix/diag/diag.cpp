@@ -1,39 +1,57 @@
 #include "vantix/diag/diag.hpp"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 
 #include <vantix/settings.h>
+#include <vantix/vx_messages.h>
+
+#include "vantix/diag/message_handler.hpp"
 
 namespace vx {
 
+// Each report checks its flag before anything is formatted: a silenced
+// message never reaches the handler.
+#define VX_REPORT(kind, silenced)                                                                  \
+    do {                                                                                           \
+        if (silenced) return;                                                                      \
+        std::va_list arguments;                                                                    \
+        va_start(arguments, format);                                                               \
+        write_message(kind, format, arguments);                                                    \
+        va_end(arguments);                                                                         \
+    } while (0)
+
+void report_error(const char *format, ...) {
+    VX_REPORT(VX_MSG_ERROR, global_options.quiet);
+}
+
+void report_internal(const char *format, ...) {
+    VX_REPORT(VX_MSG_INTERNAL, global_options.quiet);
+}
+
+void report_warning(const char *format, ...) {
+    VX_REPORT(VX_MSG_WARNING, global_options.no_warnings);
+}
+
+void report_trace(const char *format, ...) {
+    VX_REPORT(VX_MSG_TRACE, !global_options.trace);
+}
+
+#undef VX_REPORT
+
 namespace {
 
-void vreport(const char *format, std::va_list arguments) {
-    std::vfprintf(stderr, format, arguments);
+[[gnu::format(printf, 2, 3)]] void say(int kind, const char *format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    write_message(kind, format, arguments);
+    va_end(arguments);
 }
 
 } // namespace
 
-void report_error(const char *format, ...) {
-    if (global_options.quiet) return;
-    std::va_list arguments;
-    va_start(arguments, format);
-    vreport(format, arguments);
-    va_end(arguments);
-}
-
-void report_warning(const char *format, ...) {
-    if (global_options.no_warnings) return;
-    std::va_list arguments;
-    va_start(arguments, format);
-    vreport(format, arguments);
-    va_end(arguments);
-}
-
 void assert_stop(int line) {
-    std::printf("ASSERT failed at %d in %s\n", line, source_unit);
+    say(VX_MSG_ASSERT, "ASSERT failed at %d in %s\n", line, source_unit);
     std::exit(1);
 }
 

@@ -1,4 +1,6 @@
-// Diagnostics and process stops shared by every part of the library.
+// Diagnostics and process stops shared by every part of the library. Every
+// message goes out through write_message (message_handler.hpp): to the
+// program's handler, or to its kind's stream.
 #pragma once
 
 #include <string_view>
@@ -9,18 +11,26 @@ namespace vx {
 // identify their source unit.
 inline constexpr const char *source_unit = "vantix";
 
-// One line on stderr, unless global_options.quiet is set.
+// An error message (VX_MSG_ERROR, stderr), unless global_options.quiet is set.
 [[gnu::format(printf, 1, 2)]] void report_error(const char *format, ...);
 
-// One line on stderr, unless global_options.no_warnings is set.
+// An internal error, "Internal Error: ..." (VX_MSG_INTERNAL, stderr), unless
+// global_options.quiet is set.
+[[gnu::format(printf, 1, 2)]] void report_internal(const char *format, ...);
+
+// A warning (VX_MSG_WARNING, stderr), unless global_options.no_warnings is set.
 [[gnu::format(printf, 1, 2)]] void report_warning(const char *format, ...);
 
-// "ASSERT failed at <line> in vantix" on stdout, then exit status 1.
-// Never silenced by quiet.
+// The identification trace (VX_MSG_TRACE, stdout), only while
+// global_options.trace is set.
+[[gnu::format(printf, 1, 2)]] void report_trace(const char *format, ...);
+
+// "ASSERT failed at <line> in vantix" (VX_MSG_ASSERT, stdout), then exit
+// status 1. Never silenced by quiet.
 [[noreturn]] void assert_stop(int line);
 
-// An internal inconsistency: exit status 255 (exit(-1)). The caller prints
-// its own message first, under quiet.
+// An internal inconsistency: exit status 255 (exit(-1)). The caller reports
+// its own message first, through report_internal.
 [[noreturn]] void internal_stop();
 
 } // namespace vx

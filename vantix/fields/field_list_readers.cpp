@@ -54,8 +54,8 @@ void vx::next_field_value(char **position, char *end, char **name, char **value,
             *value = field_value_buffer;
             return;
         default: // the token is dropped; a pending name stays
-            vx::report_error("Internal Error: reached unreachable 'default' statement. %s, %d\n",
-                             vx::source_unit, __LINE__);
+            vx::report_internal("Internal Error: reached unreachable 'default' statement. %s, %d\n",
+                                vx::source_unit, __LINE__);
             break;
         }
     }

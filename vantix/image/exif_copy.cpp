@@ -60,7 +60,7 @@ int vx::exif_copy(MFILE *source, uint16_t source_type, const block_locations *lo
     case IFT_MRW:
         return copy_mrw_exif(source, *locations, destination);
     default:
-        vx::report_error("Internal Error: Unexpected file type %d in exif_copy\n", source_type);
+        vx::report_internal("Internal Error: Unexpected file type %d in exif_copy\n", source_type);
         return VX_ERR_NOT_RECOGNISED_EXIF;
     }
 }

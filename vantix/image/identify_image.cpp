@@ -55,11 +55,9 @@ uint16_t vx::identify_image_type(buffer_reader *reader) {
         if (!matches(row, bytes)) continue;
         reader->byte_order_mm = row.byte_order_mm;
         vx::buf_skip(reader, row.id_len);
-        if (global_options.trace) {
-            std::printf("%sImage file type %d (%s), id_len %d, byte_order_mm %d\n\n",
-                        indent_levels[0], row.type, image_type_table[row.type].name,
-                        static_cast<int>(row.id_len), row.byte_order_mm);
-        }
+        vx::report_trace("%sImage file type %d (%s), id_len %d, byte_order_mm %d\n\n",
+                         indent_levels[0], row.type, image_type_table[row.type].name,
+                         static_cast<int>(row.id_len), row.byte_order_mm);
         return row.type;
     }
     return IFT_UNKNOWN;

@@ -18,8 +18,8 @@ constexpr int32_t after_start_marker = 2; // the 2-byte start-of-image marker
 
 int vx::seek_to_first_mark(MFILE *handle, uint16_t file_type) {
     if (file_type != IFT_JPEG) {
-        vx::report_error("Internal Error: Unexpected file type %d in seek_to_first_mark\n",
-                         file_type);
+        vx::report_internal("Internal Error: Unexpected file type %d in seek_to_first_mark\n",
+                            file_type);
         vx::internal_stop();
     }
     return vx::file_seek(handle, after_start_marker);

@@ -13,6 +13,7 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 
 namespace {
 
@@ -49,40 +50,38 @@ TEST_F(DateTimeSteps, LookupComparesWholeShapesCaseSensitively) {
 }
 
 TEST_F(DateTimeSteps, UnknownRequirementIsReportedAndFindsNothing) {
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(find_date_time_layout("9999-99-99", 3), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Internal Error: Unknown date/time requirement 3\n");
+    EXPECT_EQ(messages.kinds(), "internal");
+    EXPECT_EQ(messages.take(), "Internal Error: Unknown date/time requirement 3\n");
 
     exif_date_time record;
-    testing::internal::CaptureStderr();
     EXPECT_EQ(parse_date_time("2005-07-14", &record, -1), VX_ERR_DATE_FORMAT);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Internal Error: Unknown date/time requirement -1\n");
+    EXPECT_EQ(messages.kinds(), "internal");
+    EXPECT_EQ(messages.take(), "Internal Error: Unknown date/time requirement -1\n");
 
     // Also for a text that is no date: the requirement is looked at first.
-    testing::internal::CaptureStderr();
     EXPECT_EQ(parse_date_time("no date\t", &record, 7), VX_ERR_DATE_FORMAT);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Internal Error: Unknown date/time requirement 7\n");
+    EXPECT_EQ(messages.kinds(), "internal");
+    EXPECT_EQ(messages.take(), "Internal Error: Unknown date/time requirement 7\n");
 }
 
 TEST_F(DateTimeSteps, QuietSilencesTheUnknownRequirementButNotItsResult) {
     global_options.quiet = 1;
     exif_date_time record;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(find_date_time_layout("9999-99-99", 3), -1);
     EXPECT_EQ(parse_date_time("2005-07-14", &record, 3), VX_ERR_DATE_FORMAT);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
 }
 
 TEST_F(DateTimeSteps, OrdinaryFailuresPrintNothing) {
     exif_date_time record;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(parse_date_time("2005-13-01", &record, DTR_DATE), VX_ERR_DATE_FORMAT);
     EXPECT_EQ(parse_date_time("10:30", &record, DTR_DATE_TIME), VX_ERR_TIME_FOR_DATE);
     EXPECT_EQ(parse_date_time("2005-Foo-01", &record, DTR_DATE), VX_ERR_DATE_FORMAT);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
 }
 
 // ---- extraction --------------------------------------------------------------------------

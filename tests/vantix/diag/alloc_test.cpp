@@ -9,6 +9,7 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "vantix/diag/alloc_testing.hpp"
 
 namespace {
@@ -26,9 +27,9 @@ class TaggedAllocation : public testing::Test {
     }
     // Calls exif_malloc and returns what it printed on stderr.
     static std::string malloc_message(uint32_t size, const char *tag, int32_t line, void **result) {
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         *result = exif_malloc(size, tag, line);
-        return testing::internal::GetCapturedStderr();
+        return messages.text();
     }
 };
 
@@ -119,9 +120,9 @@ TEST_F(TaggedAllocation, QuietSilencesFailuresButNotTheirResult) {
 
 TEST_F(TaggedAllocation, ReleasingNoBlockDoesNothing) {
     const uint32_t count = exif_alloc_count();
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     exif_mfree(nullptr, "FH");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     EXPECT_EQ(exif_alloc_count(), count);
 }
 

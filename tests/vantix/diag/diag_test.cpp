@@ -7,6 +7,7 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "vantix/diag/diag.hpp"
 
 namespace {
@@ -34,9 +35,9 @@ TEST_F(AssertionStopDeathTest, QuietDoesNotSilenceIt) {
 }
 
 TEST(AssertionStop, HoldingConditionPassesSilently) {
-    testing::internal::CaptureStdout();
+    vxtest::message_capture messages;
     VX_ASSERT(2 + 2 == 4);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(messages.text(), "");
 }
 
 TEST(InternalStopDeathTest, ExitsWithStatus255) {

@@ -10,7 +10,9 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/writable_text.hpp"
+#include "list_message_kinds.hpp"
 
 namespace {
 
@@ -40,7 +42,7 @@ struct outcome {
 outcome read_pairs(const std::string &input, char quote = '"') {
     vxtest::writable_text text(input);
     outcome o;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     for (int calls = 0; calls < 1000; ++calls) {
         char *name = text.data();
         char *value = text.data();
@@ -56,7 +58,8 @@ outcome read_pairs(const std::string &input, char quote = '"') {
         EXPECT_EQ(value, field_value_buffer);
         o.read.emplace_back(name, value);
     }
-    o.err = testing::internal::GetCapturedStderr();
+    o.err = messages.text();
+    vxtest::expect_list_message_kinds(messages);
     return o;
 }
 
@@ -102,9 +105,9 @@ TEST_F(FieldValue, EachCallStartsAfresh) {
     EXPECT_STREQ(value, "b");
     list_state = LS_QUOTED;
     list_quote = '\'';
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     next_field_value(text.position(), text.end(), &name, &value, '"');
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), stray_value("c"));
+    EXPECT_EQ(messages.text(), stray_value("c"));
     EXPECT_EQ(list_separator, ',');
     EXPECT_EQ(list_quote, '"');
 }
@@ -154,14 +157,15 @@ using names = std::vector<std::string>;
 outcome read_names(const std::string &input, names &out) {
     vxtest::writable_text text(input);
     outcome o;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     for (int calls = 0; calls < 1000; ++calls) {
         const char *name = next_field_name(text.position(), text.end(), '"');
         EXPECT_EQ(name, field_name_buffer);
         if (name[0] == '\0') break;
         out.emplace_back(name);
     }
-    o.err = testing::internal::GetCapturedStderr();
+    o.err = messages.text();
+    vxtest::expect_list_message_kinds(messages);
     return o;
 }
 
@@ -171,7 +175,9 @@ TEST_F(FieldName, TableOfLists) {
     const std::vector<std::pair<std::string, std::pair<names, std::string>>> cases = {
         {"a,b,,c", {{"a", "b", "c"}, ""}},
         {"=x,a", {{"a"}, "Unexpected value 'x' ignored\n"}},
+        // Each call starts afresh: the value after a name's '=' is the next name.
         {"a=b,c", {{"a", "b", "c"}, ""}},
+        {"a=1,b=2", {{"a", "1", "b", "2"}, ""}},
         {"=\"x y\",b", {{"b"}, "Unexpected value 'x y' ignored\n"}},
         {"", {{}, ""}},
         {"=x,=y", {{"y"}, "Unexpected value 'x' ignored\n" + W3}},

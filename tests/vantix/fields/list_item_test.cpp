@@ -9,7 +9,9 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/writable_text.hpp"
+#include "list_message_kinds.hpp"
 
 namespace {
 
@@ -27,7 +29,7 @@ struct outcome {
 outcome read_items(const std::string &input, char quote = '"', char separator = ';') {
     vxtest::writable_text text(input);
     outcome o;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     for (int calls = 0; calls < 1000; ++calls) {
         std::vector<char> buffer(FIELD_VALUE_MAX + 1, '#');
         const int found =
@@ -37,7 +39,8 @@ outcome read_items(const std::string &input, char quote = '"', char separator = 
         EXPECT_EQ(found, 1);
         o.read.emplace_back(buffer.data());
     }
-    o.err = testing::internal::GetCapturedStderr();
+    o.err = messages.text();
+    vxtest::expect_list_message_kinds(messages);
     o.text_after = text.bytes();
     return o;
 }

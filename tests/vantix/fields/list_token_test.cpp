@@ -10,7 +10,9 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/writable_text.hpp"
+#include "list_message_kinds.hpp"
 
 namespace {
 
@@ -46,7 +48,7 @@ outcome read_list(const std::string &input, char quote = '"') {
     vxtest::writable_text text(input);
     outcome o;
     reset_list_tokenizer(quote, ';');
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     for (int calls = 0; calls < 1000; ++calls) {
         std::vector<char> buffer(FIELD_VALUE_MAX + 1, '#');
         const int kind = next_list_token(text.position(), text.end(), buffer.data());
@@ -55,7 +57,8 @@ outcome read_list(const std::string &input, char quote = '"') {
         if (kind == LT_END) break;
         o.read.emplace_back(kind, buffer.data());
     }
-    o.err = testing::internal::GetCapturedStderr();
+    o.err = messages.text();
+    vxtest::expect_list_message_kinds(messages);
     o.text_after = text.bytes();
     return o;
 }
@@ -211,9 +214,9 @@ TEST_F(ListToken, PositionStopsAfterTheDelimiter) {
     EXPECT_EQ(next_list_token(text.position(), text.end(), token), LT_NAME);
     EXPECT_EQ(text.rest(), "= 1 ,b");
     EXPECT_EQ(list_state, LS_AFTER_COMMA);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(next_list_token(text.position(), text.end(), token), LT_NAME);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), W3);
+    EXPECT_EQ(messages.text(), W3);
     EXPECT_EQ(text.rest(), ",b");
 }
 
@@ -232,9 +235,9 @@ TEST_F(ListToken, ResetBetweenTokensReadsAnEqualsAsTheStartOfAValue) {
     reset_list_tokenizer('"', ';');
     EXPECT_EQ(next_list_token(text.position(), text.end(), token), LT_NAME);
     reset_list_tokenizer('"', ';');
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(next_list_token(text.position(), text.end(), token), LT_VALUE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     EXPECT_STREQ(token, "b");
 }
 
@@ -244,9 +247,9 @@ TEST_F(ListToken, OpenQuoteStaysOpenAndWarnsOnEveryLaterCall) {
     reset_list_tokenizer('"', ';');
     ASSERT_EQ(next_list_token(text.position(), text.end(), token), LT_NAME);
     for (int call = 0; call < 2; ++call) {
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         EXPECT_EQ(next_list_token(text.position(), text.end(), token), LT_END);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), W9);
+        EXPECT_EQ(messages.text(), W9);
         EXPECT_EQ(list_state, LS_QUOTED);
     }
 }
@@ -256,10 +259,10 @@ TEST_F(ListToken, AfterEqualsStaysAndWarnsOnEveryLaterCall) {
     char token[FIELD_VALUE_MAX + 1];
     reset_list_tokenizer('"', ';');
     ASSERT_EQ(next_list_token(text.position(), text.end(), token), LT_NAME);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(next_list_token(text.position(), text.end(), token), LT_END);
     EXPECT_EQ(next_list_token(text.position(), text.end(), token), LT_END);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), W8 + W8);
+    EXPECT_EQ(messages.text(), W8 + W8);
     EXPECT_EQ(list_state, LS_AFTER_EQUALS);
 }
 

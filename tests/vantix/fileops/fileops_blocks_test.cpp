@@ -10,6 +10,7 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ten_byte_file.hpp"
 
@@ -46,10 +47,11 @@ TEST_F(BlockTransfers, ShortReadReportsTheBytesItGot) {
 }
 
 TEST_F(BlockTransfers, ReadAtARefusedOffsetIsASeekFailure) {
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(read_at_offset(handle, 1, 12, out.data(), &got), VX_ERR_SEEK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(messages.text(),
               "Internal Error: Attempt to seek past end of memfile (SEEK_SET 12)\n");
+    EXPECT_EQ(messages.kinds(), "internal");
     EXPECT_EQ(got, 777u); // not set
 }
 
@@ -59,43 +61,43 @@ TEST_F(BlockTransfers, ReadOfNothingSucceeds) {
 }
 
 TEST_F(BlockTransfers, WriteAtAnOffset) {
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 4), VX_OK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     EXPECT_EQ(contents(), "0123AB6789");
     EXPECT_EQ(mftell(handle), 6);
 }
 
 TEST_F(BlockTransfers, WriteAtARefusedOffsetReportsBothLayers) {
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, -3), VX_ERR_SEEK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(messages.text(),
               "Internal Error: Attempt to seek before start of memfile (SEEK_SET -3)\n"
               "Error: Seek failed for file write mem: Invalid argument\n");
+    EXPECT_EQ(messages.kinds(), "internal error");
 }
 
 TEST_F(BlockTransfers, WritePastTheEndOfTheBufferFails) {
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(write_at_offset(handle, "mem", "ABCD", 4, 8), VX_ERR_WRITE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(messages.text(),
               "Error: Write failed for mem at offset 8: No space left on device\n");
     EXPECT_EQ(contents(), "0123456789"); // no partial element
 }
 
 TEST_F(BlockTransfers, WriteOfNothingFails) {
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(write_at_offset(handle, "mem", "AB", 0, 2), VX_ERR_WRITE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Write failed for mem at offset 2: Invalid argument\n");
+    EXPECT_EQ(messages.text(), "Error: Write failed for mem at offset 2: Invalid argument\n");
 }
 
 TEST_F(BlockTransfers, QuietSilencesMessagesButNotResults) {
     global_options.quiet = 1;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 10), VX_ERR_SEEK);
     EXPECT_EQ(write_at_offset(handle, "mem", "AB", 2, 9), VX_ERR_WRITE);
     EXPECT_EQ(read_at_offset(handle, 1, 10, out.data(), &got), VX_ERR_SEEK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
 }
 
 using BlockTransfersOnFiles = vxtest::ten_byte_file;
@@ -118,10 +120,9 @@ TEST_F(BlockTransfersOnFiles, ReadErrorOfTheSystemIsReported) {
     ASSERT_NE(handle, nullptr);
     std::array<char, 4> out{};
     uint32_t got = 9;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(read_at_offset(handle, 4, 0, out.data(), &got), VX_ERR_READ);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Can't read file: Bad file descriptor\n");
+    EXPECT_EQ(messages.text(), "Error: Can't read file: Bad file descriptor\n");
     EXPECT_EQ(got, 0u);
     mfclose(handle);
 }

@@ -5,6 +5,7 @@
 
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 
 namespace {
 
@@ -13,22 +14,20 @@ using CloseFile = vxtest::fresh_settings;
 TEST_F(CloseFile, FailedCloseIsReported) {
     vxtest::full_device full;
     if (!full.made()) GTEST_SKIP() << full.why_not();
-    // Capturing flushes every stream: start it before anything is buffered.
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     MFILE *handle = mfopen(full.path().c_str(), "wb");
     ASSERT_NE(handle, nullptr);
     ASSERT_EQ(mfwrite("abc", 1, 3, handle), 3u); // buffered until the close
     close_file(handle);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error closing file: No space left on device\n");
+    EXPECT_EQ(messages.text(), "Error closing file: No space left on device\n");
 }
 
 TEST_F(CloseFile, CloseOfAMemoryFileIsSilent) {
     char storage[4] = {};
     MFILE *handle = mfopen_memfile(storage, 4, 0);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     close_file(handle);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
 }
 
 } // namespace

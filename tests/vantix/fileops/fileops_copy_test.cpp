@@ -11,6 +11,7 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/random_text.hpp"
 #include "support/temp_dir.hpp"
 
@@ -119,10 +120,9 @@ TEST_P(CopyPasses, ReadsInPassesOf256KiB) {
     std::string out(static_cast<std::size_t>(c.room), '\0');
     MFILE *source = memory_file(in, in.size());
     MFILE *destination = memory_file(out, 0);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(copy_file_data(source, destination, 0), c.result);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              c.result ? "Error: Data truncated in file write\n" : "");
+    EXPECT_EQ(messages.text(), c.result ? "Error: Data truncated in file write\n" : "");
     EXPECT_EQ(mftell(source), c.source_after);
     EXPECT_TRUE(out == in.substr(0, static_cast<std::size_t>(c.room)));
     mfclose(source);
@@ -155,15 +155,13 @@ TEST_F(CopyFileData, FailedWriteReportsTheSystemError) {
     MFILE *source = memory_file(in, in.size());
     MFILE *destination = mfopen("/dev/null", "rb"); // not writable
     ASSERT_NE(destination, nullptr);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(copy_file_data(source, destination, 0), VX_ERR_WRITE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Can't write to file: Bad file descriptor\n");
+    EXPECT_EQ(messages.take(), "Error: Can't write to file: Bad file descriptor\n");
     global_options.quiet = 1;
     ASSERT_EQ(mfseek(source, 0, SEEK_SET), 0);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(copy_file_data(source, destination, 10), VX_ERR_WRITE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.take(), "");
     mfclose(source);
     mfclose(destination);
 }
@@ -177,9 +175,9 @@ TEST_F(CopyFileData, EmptyLastPassStillReportsAnErrorOfTheDestination) {
     MFILE *destination = mfopen("/dev/null", "rb");
     ASSERT_NE(destination, nullptr);
     ASSERT_EQ(mfwrite("x", 1, 1, destination), 0u); // sets the stream's error indicator
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(copy_file_data(source, destination, 0), VX_ERR_WRITE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Error: Can't write to file: ", 0), 0u);
+    EXPECT_EQ(messages.text().rfind("Error: Can't write to file: ", 0), 0u);
     mfclose(source);
     mfclose(destination);
 }

@@ -10,6 +10,7 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 
 namespace {
 
@@ -66,33 +67,31 @@ TEST_F(IntegerTransfers, ShortReadsLeaveTheValueAndPrintNothing) {
     open(8, 3);
     uint16_t v16 = 0xAAAA;
     uint32_t v32 = 0xAAAAAAAA;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(read_u32(handle, &v32, mm), VX_ERR_END_OF_DATA);
     EXPECT_EQ(v32, 0xAAAAAAAAu);
     EXPECT_EQ(read_u16(handle, &v16, mm), VX_ERR_END_OF_DATA);
     EXPECT_EQ(v16, 0xAAAA);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     EXPECT_EQ(mftell(handle), 3); // just after the bytes transferred
 }
 
 TEST_F(IntegerTransfers, ShortWritesKeepTheirOwnMessages) {
     open(8, 8);
     ASSERT_EQ(mfseek(handle, 7, SEEK_SET), 0);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(write_u16(handle, 0x1234, mm), VX_ERR_WRITE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Data truncated in file write\n");
+    EXPECT_EQ(messages.take(), "Error: Data truncated in file write\n");
     EXPECT_EQ(mftell(handle), 8); // just after the one byte that fitted
     ASSERT_EQ(mfseek(handle, 5, SEEK_SET), 0);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(write_u32(handle, 0x12345678, mm), VX_ERR_WRITE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Data truncated if file write\n");
+    EXPECT_EQ(messages.take(), "Error: Data truncated if file write\n");
     EXPECT_EQ(mftell(handle), 8);
 
     global_options.quiet = 1;
     ASSERT_EQ(mfseek(handle, 7, SEEK_SET), 0);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(write_u16(handle, 0x1234, mm), VX_ERR_WRITE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.take(), "");
 }
 
 TEST_F(IntegerTransfers, PositionedFormsReportEveryFailureAsASeekFailure) {

@@ -11,6 +11,7 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 
 namespace {
 
@@ -33,10 +34,11 @@ TEST_F(Positioning, FileSeekGoesFromTheStart) {
 }
 
 TEST_F(Positioning, FileSeekFailureIsASeekFailureWithoutAMessageOfItsOwn) {
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(file_seek(handle, 10), VX_ERR_SEEK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(messages.text(),
               "Internal Error: Attempt to seek past end of memfile (SEEK_SET 10)\n");
+    EXPECT_EQ(messages.kinds(), "internal");
     EXPECT_EQ(mftell(handle), 0);
 }
 
@@ -52,10 +54,9 @@ TEST_F(Positioning, UntellableOffsetIsReported) {
     ASSERT_NE(stream, nullptr);
     MFILE *pipe_handle = mfopen_stdin();
     pipe_handle->fp = stream;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_LT(get_file_offset(pipe_handle), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Can't determine current file offset: Illegal seek\n");
+    EXPECT_EQ(messages.text(), "Can't determine current file offset: Illegal seek\n");
     EXPECT_EQ(mfclose(pipe_handle), 0);
     close(fds[1]);
 }

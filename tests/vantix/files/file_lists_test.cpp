@@ -13,6 +13,7 @@
 
 #include "support/allocation_sweep.hpp"
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "vantix/diag/alloc_testing.hpp"
 
 namespace {
@@ -84,11 +85,10 @@ TEST_F(CreatedFileList, NewListIsOneEmptyBlockUnderTagCF) {
 
 TEST_F(CreatedFileList, FailedAllocationReportsAndGivesNone) {
     vx::alloc_testing::fail_nth_allocation(1);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(file_list_new(42), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Can't allocate memory: Type=CF, Line=42, Size=101004\n"
-              "Error: Could not allocate memory for created file list\n");
+    EXPECT_EQ(messages.text(), "Can't allocate memory: Type=CF, Line=42, Size=101004\n"
+                               "Error: Could not allocate memory for created file list\n");
 }
 
 TEST_F(CreatedFileList, EveryAllocationFailingInTurnGivesNoList) {

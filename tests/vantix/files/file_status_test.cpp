@@ -18,6 +18,7 @@
 
 #include "support/global_state.hpp"
 #include "support/guarded_buffer.hpp"
+#include "support/message_capture.hpp"
 #include "support/scoped_cwd.hpp"
 #include "support/temp_dir.hpp"
 
@@ -34,9 +35,9 @@ class FileStatus : public vxtest::fresh_settings {
     }
 
     static std::string kind_message(const std::string &path, int &kind) {
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         kind = path_kind(path.c_str());
-        return testing::internal::GetCapturedStderr();
+        return messages.text();
     }
 
     vxtest::temp_dir dir;

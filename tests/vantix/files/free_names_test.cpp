@@ -15,6 +15,7 @@
 
 #include "support/global_state.hpp"
 #include "support/guarded_buffer.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -124,9 +125,9 @@ class BackupName : public FreeNames {
   protected:
     backup_outcome backup(const std::string &name, const char *suffix) const {
         vxtest::guarded_buffer out(100);
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         make_backup_name(dir.file(name).c_str(), suffix, out.data());
-        backup_outcome o{out.text(), testing::internal::GetCapturedStderr()};
+        backup_outcome o{out.text(), messages.text()};
         EXPECT_TRUE(out.guards_intact());
         return o;
     }

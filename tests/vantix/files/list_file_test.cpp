@@ -19,6 +19,7 @@
 #include "support/allocation_sweep.hpp"
 #include "support/global_state.hpp"
 #include "support/guarded_buffer.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "vantix/diag/alloc_testing.hpp"
 
@@ -52,9 +53,9 @@ class ListFile : public vxtest::fresh_settings {
     // Reads path into a buffer of size bytes followed by guard bytes.
     static read_outcome read(const std::string &path, uint32_t size) {
         vxtest::guarded_buffer buffer(size);
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         const uint32_t result = read_list_file(path.c_str(), buffer.data(), size);
-        read_outcome o{result, {}, testing::internal::GetCapturedStderr()};
+        read_outcome o{result, {}, messages.text()};
         EXPECT_TRUE(buffer.guards_intact());
         if (size > 0) {
             EXPECT_TRUE(buffer.terminated()) << "not terminated";

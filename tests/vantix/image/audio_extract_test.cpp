@@ -12,6 +12,7 @@
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
 #include "support/memory_file.hpp"
+#include "support/message_capture.hpp"
 
 namespace {
 
@@ -33,9 +34,9 @@ class ExtractAudioStream : public vxtest::fresh_settings {
                            std::size_t room = 100000) {
         vxtest::memory_file source(file);
         auto destination = vxtest::memory_file::with_room(room);
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         const int result = extract_audio_stream(source, destination, stream, start);
-        return {result, destination.content(), testing::internal::GetCapturedStderr()};
+        return {result, destination.content(), messages.text()};
     }
 };
 

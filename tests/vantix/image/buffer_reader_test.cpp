@@ -11,6 +11,7 @@
 #include <vantix/settings.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 
 namespace {
 
@@ -66,9 +67,9 @@ TEST_F(BufferReader, ValuesFollowTheByteOrder) {
 TEST_F(BufferReader, SecondGet32OverFourBytesFailsAtTheLastByte) {
     buffer_reader reader = over(four);
     EXPECT_EQ(buf_get32(&reader), 0x01020304u);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(buf_get32(&reader), 0xDEADBEAFu);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), get32_message);
+    EXPECT_EQ(messages.text(), get32_message);
     EXPECT_EQ(buf_offset(&reader), 1003u); // the last byte
     EXPECT_EQ(reader.error_count, 1u);
 }
@@ -76,24 +77,22 @@ TEST_F(BufferReader, SecondGet32OverFourBytesFailsAtTheLastByte) {
 TEST_F(BufferReader, Get32FailureMovesBackToTheLastByteFromMidBuffer) {
     buffer_reader reader = over(four);
     buf_skip(&reader, 1);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages; // the failure's message is not looked at here
     EXPECT_EQ(buf_get32(&reader), 0xDEADBEAFu);
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(buf_offset(&reader), 1003u);
 }
 
 TEST_F(BufferReader, WithOneByteLeftBoth16BitReadsFailInPlace) {
     buffer_reader reader = over(four);
     buf_skip(&reader, 3);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(buf_get16(&reader), 0xDEAD);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), get16_message);
+    EXPECT_EQ(messages.take(), get16_message);
     EXPECT_EQ(buf_offset(&reader), 1003u);
     EXPECT_EQ(reader.error_count, 1u);
 
-    testing::internal::CaptureStderr();
     EXPECT_EQ(buf_get16_mm(&reader), 0xDEAD);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), get16_mm_message);
+    EXPECT_EQ(messages.take(), get16_mm_message);
     EXPECT_EQ(buf_offset(&reader), 1003u);
     EXPECT_EQ(reader.error_count, 1u); // get16_mm does not count
 }
@@ -108,50 +107,46 @@ TEST_F(BufferReader, ReadsEndingExactlyAtTheEndSucceed) {
 
 TEST_F(BufferReader, SkipToOnePastTheLastByteSucceedsSilently) {
     buffer_reader reader = over(four);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     buf_skip(&reader, 4);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     EXPECT_EQ(buf_offset(&reader), 1004u); // base_offset + length
     EXPECT_EQ(reader.error_count, 0u);
 }
 
 TEST_F(BufferReader, SkipPastTheEndLeavesThePositionAtLastPlusN) {
     buffer_reader reader = over(four);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     buf_skip(&reader, 10);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), skip_message_10);
+    EXPECT_EQ(messages.take(), skip_message_10);
     EXPECT_EQ(buf_offset(&reader), 1000u + 3 + 10);
     EXPECT_EQ(reader.error_count, 0u);
 
     // Every read after it fails.
-    testing::internal::CaptureStderr();
     EXPECT_EQ(buf_get16_mm(&reader), 0xDEAD);
     EXPECT_EQ(buf_get16(&reader), 0xDEAD);
     EXPECT_EQ(buf_offset(&reader), 1013u);
     EXPECT_EQ(buf_get32(&reader), 0xDEADBEAFu);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              get16_mm_message + get16_message + get32_message);
+    EXPECT_EQ(messages.take(), get16_mm_message + get16_message + get32_message);
     EXPECT_EQ(reader.error_count, 2u);
 }
 
 TEST_F(BufferReader, SkipFromMidBufferFailsRelativeToTheLastByte) {
     buffer_reader reader = over(four);
     buf_skip(&reader, 2);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     buf_skip(&reader, 3);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Attempt to skip past end of buffer(3,441), exiting\n");
+    EXPECT_EQ(messages.text(), "Error: Attempt to skip past end of buffer(3,441), exiting\n");
     EXPECT_EQ(buf_offset(&reader), 1000u + 3 + 3);
 }
 
 TEST_F(BufferReader, HugeSkipFailsWithoutWrappingOrMovingBack) {
     buffer_reader reader = over(four, 1, 0);
     buf_skip(&reader, 2);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     buf_skip(&reader, 0xFFFFFFF8u);
     // The count is printed as the message's signed number.
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Attempt to skip past end of buffer(-8,441), exiting\n");
+    EXPECT_EQ(messages.text(), "Error: Attempt to skip past end of buffer(-8,441), exiting\n");
     global_options.quiet = 1;
     EXPECT_EQ(buf_get16(&reader), 0xDEAD); // still past the end, not back inside
     EXPECT_EQ(buf_get32(&reader), 0xDEADBEAFu);
@@ -194,14 +189,14 @@ TEST_F(BufferReader, NullDataWithLengthZeroIsAnEmptyBuffer) {
 TEST_F(BufferReader, QuietSilencesMessagesButKeepsResultsPositionsAndCounts) {
     global_options.quiet = 1;
     buffer_reader reader = over(four);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     buf_skip(&reader, 3);
     EXPECT_EQ(buf_get16(&reader), 0xDEAD);
     EXPECT_EQ(buf_get16_mm(&reader), 0xDEAD);
     EXPECT_EQ(buf_offset(&reader), 1003u);
     EXPECT_EQ(buf_get32(&reader), 0xDEADBEAFu);
     buf_skip(&reader, 10);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     EXPECT_EQ(buf_offset(&reader), 1013u);
     EXPECT_EQ(reader.error_count, 2u);
 }

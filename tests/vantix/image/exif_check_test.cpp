@@ -17,6 +17,7 @@
 #include <vantix/vx_exif.h>
 
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/image_builder.hpp"
 #include "support/memory_file.hpp"
 #include "support/temp_file.hpp"
@@ -49,15 +50,15 @@ class ExifChecks : public ExifCheck, public testing::WithParamInterface<check_ca
 // Each file is walked, then checked; the walk's position is what the check
 // leaves, and it prints nothing.
 TEST_P(ExifChecks, GiveTheirResultAndKeepThePosition) {
+    vxtest::message_capture messages;
     const check_case &c = GetParam();
     vxtest::memory_file file(c.file);
     block_locations found;
     const int located = locate_image_blocks(file, c.type, &found);
     ASSERT_TRUE(located == VX_OK || located == VX_ERR_NO_EXIF) << located;
     const int32_t position = file.position();
-    testing::internal::CaptureStderr();
     EXPECT_EQ(vx_exif_check(file, c.type, &found), c.result);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.take(), "");
     EXPECT_EQ(file.position(), position);
 }
 
@@ -126,15 +127,15 @@ TEST_F(ExifCheck, AStreamHandleIsPutBackWhereItWas) {
 // may leave the handle at the very end of a memory file's buffer, where only
 // a move from the current position can bring it back.
 TEST_F(ExifCheck, AHandleAtTheVeryEndOfAMemoryFileIsPutBack) {
+    vxtest::message_capture messages;
     const bytes image =
         jpeg().app1(vxtest::exif_payload(20)).fpxr_other().app13().raw({0xFF, 0xD9}).bytes;
     vxtest::memory_file file(image);
     block_locations found;
     ASSERT_EQ(locate_image_blocks(file, IFT_JPEG, &found), VX_OK);
     ASSERT_EQ(file.position(), static_cast<int32_t>(image.size()));
-    testing::internal::CaptureStderr();
     EXPECT_EQ(vx_exif_check(file, IFT_JPEG, &found), VX_OK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.take(), "");
     EXPECT_EQ(file.position(), static_cast<int32_t>(image.size()));
 }
 

@@ -14,6 +14,7 @@
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
 #include "support/memory_file.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_file.hpp"
 
 namespace {
@@ -45,9 +46,9 @@ class ExifCopy : public vxtest::fresh_settings {
         block_locations found;
         EXPECT_EQ(locate_image_blocks(source, type, &found), VX_OK);
         auto destination = vxtest::memory_file::with_room(room);
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         const int result = exif_copy(source, type, &found, destination);
-        return {result, destination.content(), testing::internal::GetCapturedStderr()};
+        return {result, destination.content(), messages.text()};
     }
 };
 
@@ -190,18 +191,18 @@ TEST_F(ExifCopy, OtherSourceTypesAreNotRecognisedAfterTheMessage) {
     found.exif_length = 24;
     for (uint16_t type : {0, 3, 4, 8, 300}) {
         auto destination = vxtest::memory_file::with_room(1000);
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         EXPECT_EQ(exif_copy(source, type, &found, destination), VX_ERR_NOT_RECOGNISED_EXIF);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Internal Error: Unexpected file type " +
-                                                              std::to_string(type) +
-                                                              " in exif_copy\n");
+        EXPECT_EQ(messages.text(), "Internal Error: Unexpected file type " + std::to_string(type) +
+                                       " in exif_copy\n");
+        EXPECT_EQ(messages.kinds(), "internal");
         EXPECT_EQ(destination.content(), (bytes{0xFF, 0xE1}));
     }
     global_options.quiet = 1;
     auto destination = vxtest::memory_file::with_room(1000);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(exif_copy(source, IFT_TIFF, &found, destination), VX_ERR_NOT_RECOGNISED_EXIF);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
 }
 
 // The whole request: open the image file, locate its blocks, create a new

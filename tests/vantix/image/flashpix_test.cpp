@@ -10,6 +10,7 @@
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
 #include "support/memory_file.hpp"
+#include "support/message_capture.hpp"
 
 namespace {
 
@@ -201,17 +202,17 @@ TEST_F(IsWaveAudio, HeaderCutByTheEndOfTheFileIsNo) {
 
 TEST_F(IsWaveAudio, FailedSeekIsReportedWithTheSeekErrorText) {
     vxtest::memory_file file(riff_wave());
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(is_wave_audio(file, 5000, 100), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(messages.kinds(), "internal error");
+    EXPECT_EQ(messages.take(),
               "Internal Error: Attempt to seek past end of memfile (SEEK_SET 5000)\n"
               "Error: Can't seek to audio file offset: Seek failed while searching for EXIF "
               "Marker\n");
 
     global_options.quiet = 1;
-    testing::internal::CaptureStderr();
     EXPECT_EQ(is_wave_audio(file, 5000, 100), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.take(), "");
 }
 
 } // namespace

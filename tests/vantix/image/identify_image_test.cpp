@@ -16,6 +16,7 @@
 
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_file.hpp"
 
@@ -132,6 +133,7 @@ TEST_F(Identify, PositionPastTheEndMatchesNothing) {
     EXPECT_EQ(identify(data, 60).type, IFT_UNKNOWN);
 }
 
+// Without a message handler the trace goes to the real standard output.
 TEST_F(Identify, TracePrintsTheLineAndAnEmptyLineOnStdout) {
     global_options.trace = 1;
     testing::internal::CaptureStdout();
@@ -150,9 +152,9 @@ TEST_F(Identify, TracePrintsTheLineAndAnEmptyLineOnStdout) {
 }
 
 TEST_F(Identify, NoTraceWithoutTheFlag) {
-    testing::internal::CaptureStdout();
+    vxtest::message_capture messages;
     identify(fifty({0xFF, 0xD8}));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(messages.text(), "");
 }
 
 class OpenImageFile : public testing::Test {
@@ -221,9 +223,9 @@ TEST_F(OpenImageFile, UnrecognisedFileIsClosedAsNotAnImage) {
     const vxtest::temp_file file(fifty(text("%!PS-Adobe-3.0\n")));
     uint16_t type = 99;
     MFILE *handle = nullptr;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(open_image_file(file.c_str(), "rb", &type, &handle), VX_ERR_NOT_IMAGE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     EXPECT_EQ(type, IFT_UNKNOWN);
     EXPECT_EQ(handle, nullptr);
 }
@@ -240,17 +242,15 @@ TEST_F(OpenImageFile, MissingFileIsAnOpenFailureWithAMessage) {
     const std::string path = testing::TempDir() + "vantix_no_such_file.jpg";
     uint16_t type = 99;
     MFILE *handle = nullptr;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(open_image_file(path.c_str(), "rb", &type, &handle), VX_ERR_OPEN);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Can't open file " + path + ": No such file or directory\n");
+    EXPECT_EQ(messages.take(), "Error: Can't open file " + path + ": No such file or directory\n");
     EXPECT_EQ(type, IFT_UNKNOWN);
     EXPECT_EQ(handle, nullptr);
 
     global_options.quiet = 1;
-    testing::internal::CaptureStderr();
     EXPECT_EQ(open_image_file(path.c_str(), "rb", &type, &handle), VX_ERR_OPEN);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.take(), "");
 }
 
 // Names that are not regular files go the plain way, with the messages of the
@@ -272,9 +272,9 @@ TEST_F(OpenImageFile, NamesThatAreNotRegularFilesAreNotImages) {
         SCOPED_TRACE(path);
         uint16_t type = 99;
         MFILE *handle = nullptr;
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         EXPECT_EQ(open_image_file(path.c_str(), "rb", &type, &handle), VX_ERR_NOT_IMAGE);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), message);
+        EXPECT_EQ(messages.text(), message);
         EXPECT_EQ(type, IFT_UNKNOWN);
         EXPECT_EQ(handle, nullptr);
     }
@@ -289,16 +289,15 @@ TEST_F(OpenImageFile, TraceLineForARecognisedFileOnly) {
     const vxtest::temp_file jpeg(fifty({0xFF, 0xD8}));
     uint16_t type = 99;
     MFILE *handle = nullptr;
-    testing::internal::CaptureStdout();
+    vxtest::message_capture messages;
     ASSERT_EQ(open_image_file(jpeg.c_str(), "rb", &type, &handle), VX_OK);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Image file type 2 (JPEG), id_len 2, byte_order_mm 1\n\n");
+    EXPECT_EQ(messages.kinds(), "trace");
+    EXPECT_EQ(messages.take(), "Image file type 2 (JPEG), id_len 2, byte_order_mm 1\n\n");
     mfclose(handle);
 
     const vxtest::temp_file other(fifty({}));
-    testing::internal::CaptureStdout();
     EXPECT_EQ(open_image_file(other.c_str(), "rb", &type, &handle), VX_ERR_NOT_IMAGE);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(messages.text(), "");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
 #include "support/memory_file.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_file.hpp"
 #include "vantix/diag/alloc_testing.hpp"
 
@@ -35,6 +36,7 @@ struct outcome {
     block_locations found{};
     int32_t position = -1;
     std::string messages;
+    std::string kinds; // of the messages
 };
 
 class LocateImageBlocks : public testing::Test {
@@ -53,9 +55,10 @@ class LocateImageBlocks : public testing::Test {
         vxtest::memory_file source(file);
         outcome out;
         std::memset(&out.found, 0xA5, sizeof out.found);
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         out.result = locate_image_blocks(source, type, &out.found);
-        out.messages = testing::internal::GetCapturedStderr();
+        out.messages = messages.text();
+        out.kinds = messages.kinds();
         out.position = source.position();
         return out;
     }
@@ -239,6 +242,7 @@ TEST_F(LocateImageBlocks, SegmentLengthPastTheEndOfAMemoryFileIsASeekFailure) {
     EXPECT_EQ(got.result, VX_ERR_SEEK);
     EXPECT_EQ(got.messages,
               "Internal Error: Attempt to seek past end of memfile (SEEK_CUR 4998)\n");
+    EXPECT_EQ(got.kinds, "internal");
 }
 
 TEST_F(LocateImageBlocks, SegmentLengthPastTheEndOfADiskFileIsEndOfData) {
@@ -383,10 +387,9 @@ TEST_F(LocateImageBlocks, MrwHeaderLengths0And4FindNothing) {
 TEST_F(LocateImageBlocks, EmptyMrwFileIsAReadError) {
     vxtest::memory_file source({}, 16);
     block_locations found;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(locate_image_blocks(source, IFT_MRW, &found), VX_ERR_READ);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                testing::StartsWith("Can't read Minolta RAW file: "));
+    EXPECT_THAT(messages.text(), testing::StartsWith("Can't read Minolta RAW file: "));
 }
 
 TEST_F(LocateImageBlocks, MrwSeekToTheTtwDataFailingIsASeekFailure) {
@@ -396,6 +399,7 @@ TEST_F(LocateImageBlocks, MrwSeekToTheTtwDataFailingIsASeekFailure) {
     const outcome got = locate(file, IFT_MRW);
     EXPECT_EQ(got.result, VX_ERR_SEEK);
     EXPECT_EQ(got.messages, "Internal Error: Attempt to seek past end of memfile (SEEK_SET 16)\n");
+    EXPECT_EQ(got.kinds, "internal");
 }
 
 TEST_F(LocateImageBlocks, MrwWorkBufferThatCantBeAllocatedIsOutOfMemory) {
@@ -403,9 +407,9 @@ TEST_F(LocateImageBlocks, MrwWorkBufferThatCantBeAllocatedIsOutOfMemory) {
     vxtest::memory_file source(file);
     block_locations found;
     vx::alloc_testing::fail_nth_allocation(1);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture said;
     const int result = locate_image_blocks(source, IFT_MRW, &found);
-    const std::string messages = testing::internal::GetCapturedStderr();
+    const std::string messages = said.text();
     vx::alloc_testing::fail_nth_allocation(0);
     EXPECT_EQ(result, VX_ERR_NO_MEMORY);
     EXPECT_THAT(messages, testing::HasSubstr("Can't allocate memory: Type=MR, Line="));

@@ -10,6 +10,7 @@
 
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
+#include "support/message_capture.hpp"
 
 namespace {
 
@@ -31,9 +32,9 @@ class FindMrwExif : public vxtest::fresh_settings {
         buf_init(&reader, nullptr, file.data(), static_cast<uint32_t>(file.size()), 0);
         reader.byte_order_mm = VX_BYTE_ORDER_MM;
         outcome out{-99, 77, 77, {}};
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         out.result = find_mrw_exif(&reader, &out.offset, &out.length);
-        out.messages = testing::internal::GetCapturedStderr();
+        out.messages = messages.text();
         return out;
     }
 };

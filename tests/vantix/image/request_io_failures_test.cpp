@@ -24,6 +24,7 @@
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_file.hpp"
 
@@ -67,9 +68,9 @@ TEST_F(RequestIoFailures, DestinationRefusingEveryWriteFailsEveryStepThatWrites)
     for (const source_case &c : cases) {
         const vxtest::temp_file source(c.image);
         const uint32_t blocks_before = exif_alloc_count();
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         const auto outcome = vxtest::copy_exif_to_file(source.path(), full.path());
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = messages.take();
         EXPECT_EQ(outcome.failed_step, "create");
         EXPECT_EQ(outcome.result, VX_ERR_WRITE);
         EXPECT_EQ(err.rfind("Error: Can't write to file: No space left on device\n", 0), 0u) << err;
@@ -82,10 +83,9 @@ TEST_F(RequestIoFailures, DestinationRefusingEveryWriteFailsEveryStepThatWrites)
         ASSERT_EQ(opened.result, VX_OK) << opened.failed_step;
         MFILE *out = mfopen(full.path().c_str(), "wb");
         ASSERT_NE(out, nullptr);
-        testing::internal::CaptureStderr();
         EXPECT_EQ(exif_copy(in.in, in.type, &in.found, out), c.copy_result);
         close_file(out);
-        const std::string copy_err = testing::internal::GetCapturedStderr();
+        const std::string copy_err = messages.take();
         EXPECT_EQ(copy_err.rfind(c.copy_error, 0), 0u) << copy_err;
     }
 }
@@ -136,9 +136,9 @@ TEST_F(RequestIoFailures, SourceCutShortAfterTheWalkIsEndOfData) {
     for (const off_t keep : {off_t{10000}, off_t{0}}) {
         SCOPED_TRACE("cut at " + std::to_string(keep));
         bytes written;
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         const auto outcome = copy_after_cutting(far_jpeg, keep, written);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(messages.text(), "");
         ASSERT_TRUE(reached_the_copy(outcome));
         EXPECT_EQ(outcome.result, VX_ERR_END_OF_DATA);
         EXPECT_EQ(written, (bytes{0xFF, 0xD8, 0xFF, 0xE1})); // the short pass is never written
@@ -170,9 +170,9 @@ TEST_F(RequestIoFailures, SourceCutShortAfterTheWalkNeverGivesAPartialBlock) {
     for (const cut &c : cuts) {
         SCOPED_TRACE("cut at " + std::to_string(c.keep));
         bytes written;
-        testing::internal::CaptureStderr();
+        vxtest::message_capture messages;
         const auto outcome = copy_after_cutting(*c.image, c.keep, written);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(messages.text(), "");
         ASSERT_TRUE(reached_the_copy(outcome));
         if (outcome.result == VX_OK) {
             EXPECT_EQ(written, join({c.header, c.block}));
@@ -195,9 +195,9 @@ TEST_F(RequestIoFailures, SourceCutShortBeforeTheWalkIsEndOfData) {
 }
 
 TEST_F(RequestIoFailures, DirectoryAsTheImageIsNotAnImage) {
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     const auto outcome = vxtest::copy_exif_to_file(dir.path(), dir.file("out.jpg"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Can't read file: Is a directory\n");
+    EXPECT_EQ(messages.text(), "Error: Can't read file: Is a directory\n");
     EXPECT_EQ(outcome.failed_step, "open");
     EXPECT_EQ(outcome.result, VX_ERR_NOT_IMAGE);
     EXPECT_EQ(access(dir.file("out.jpg").c_str(), F_OK), -1);
@@ -205,10 +205,9 @@ TEST_F(RequestIoFailures, DirectoryAsTheImageIsNotAnImage) {
 
 TEST_F(RequestIoFailures, DirectoryAsTheDestinationCantBeOpened) {
     const vxtest::temp_file source(vxtest::jpeg().app1().sos().bytes);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     const auto outcome = vxtest::copy_exif_to_file(source.path(), dir.path());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Can't open file " + dir.path() + ": Is a directory\n");
+    EXPECT_EQ(messages.text(), "Error: Can't open file " + dir.path() + ": Is a directory\n");
     EXPECT_EQ(outcome.failed_step, "create");
     EXPECT_EQ(outcome.result, VX_ERR_OPEN);
 }
@@ -242,10 +241,10 @@ TEST_F(RequestIoFailures, FifoAsTheImageIsRefusedWithoutWaitingForAWriter) {
     uint16_t type = 0;
     MFILE *in = nullptr;
     int result = -1;
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     const auto took = without_waiting_for_a_writer(
         fifo, [&] { result = open_image_file(fifo.c_str(), "rb", &type, &in); });
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.text(), "");
     EXPECT_LT(took.count(), 2000);
     EXPECT_EQ(result, VX_ERR_NOT_IMAGE);
     EXPECT_EQ(type, IFT_UNKNOWN);
@@ -270,9 +269,9 @@ TEST_F(RequestIoFailures, FifoAsTheDestinationTakesAJpegBlockButNotAnMrwOne) {
 
     // The MRW identifier is written at an offset, which a FIFO can't tell.
     const vxtest::temp_file mrw_source(big_mrw);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     const auto outcome = vxtest::copy_exif_to_file(mrw_source.path(), fifo);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(messages.text(),
               "Can't determine current file offset: Illegal seek\n"
               "Error: Seek failed for file write Destination File: Illegal seek\n");
     EXPECT_EQ(outcome.failed_step, "copy");

@@ -10,6 +10,7 @@
 
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -47,16 +48,14 @@ TEST_F(OutputFiles, UncreatableFileIsReported) {
     MFILE *handle = reinterpret_cast<MFILE *>(&handle); // must stay untouched
     MFILE *const before = handle;
     const std::string path = dir.file("missing/out.jpg");
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), VX_ERR_OPEN);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Can't open file " + path + ": No such file or directory\n");
+    EXPECT_EQ(messages.take(), "Error: Can't open file " + path + ": No such file or directory\n");
     EXPECT_EQ(handle, before);
 
     global_options.quiet = 1;
-    testing::internal::CaptureStderr();
     EXPECT_EQ(create_output_file(path.c_str(), IFT_JPEG, &handle), VX_ERR_OPEN);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.take(), "");
 }
 
 // Buffered bytes the system refuses fail the creation that wrote them.
@@ -65,19 +64,18 @@ using FailingSystem = vxtest::fresh_settings;
 TEST_F(FailingSystem, StartMarkerRefusedByTheDeviceIsAWriteError) {
     vxtest::full_device full;
     if (!full.made()) GTEST_SKIP() << full.why_not();
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     MFILE *handle = nullptr;
     EXPECT_EQ(create_output_file(full.path().c_str(), IFT_JPEG, &handle), VX_ERR_WRITE);
     ASSERT_NE(handle, nullptr); // stored for the caller to close
     close_file(handle);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = messages.take();
     EXPECT_EQ(err.rfind("Error: Can't write to file: No space left on device\n", 0), 0u) << err;
 
     global_options.quiet = 1;
-    testing::internal::CaptureStderr();
     EXPECT_EQ(create_output_file(full.path().c_str(), IFT_JPEG, &handle), VX_ERR_WRITE);
     close_file(handle);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.take(), "");
     // Nothing to write, nothing refused.
     EXPECT_EQ(create_output_file(full.path().c_str(), IFT_TIFF, &handle), VX_OK);
     close_file(handle);

@@ -26,6 +26,7 @@
 #include "support/file_state.hpp"
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "vantix/output/output_testing.hpp"
 
@@ -146,15 +147,13 @@ TEST_F(SafeOutput, AWriteFailingPartWayIsSeenAndLeavesTheDestinationAsItWas) {
 // A device is written in place: a refusal is a write error, and the device
 // is neither renamed over nor removed.
 TEST_F(SafeOutput, ADeviceIsWrittenInPlaceAndKept) {
+    vxtest::message_capture messages;
     const vxtest::full_device full(dir.path());
     if (!full.made()) GTEST_SKIP() << full.why_not();
-    testing::internal::CaptureStderr();
     EXPECT_EQ(write_output(full.path(), "x"), VX_ERR_WRITE); // the start marker
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Can't write to file: No space left on device\n");
-    testing::internal::CaptureStderr();
+    EXPECT_EQ(messages.take(), "Error: Can't write to file: No space left on device\n");
     EXPECT_EQ(write_output(full.path(), "x", VX_OK, 0, IFT_TIFF), VX_ERR_WRITE); // at the flush
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(messages.take(),
               "Error: Can't write to file " + full.path() + ": No space left on device\n");
     struct stat status {};
     ASSERT_EQ(lstat(full.path().c_str(), &status), 0);
@@ -181,14 +180,14 @@ TEST_F(SafeOutput, AFifoIsWrittenInPlaceAndNeverRemoved) {
 }
 
 TEST_F(SafeOutput, ADirectoryIsRefusedBeforeAnythingIsWritten) {
+    vxtest::message_capture messages;
     const std::string target = dir.file("out");
     ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
     for (const bool quiet : {false, true}) {
         global_options.quiet = quiet;
-        testing::internal::CaptureStderr();
         vx_output out;
         EXPECT_EQ(vx_output_open(&out, target.c_str(), IFT_JPEG, 0), VX_ERR_OPEN);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        EXPECT_EQ(messages.take(),
                   quiet ? "" : "Error: Can't open file " + target + ": Is a directory\n");
         EXPECT_EQ(out.handle, nullptr);
         EXPECT_EQ(vx_output_finish(&out, VX_ERR_OPEN), VX_ERR_OPEN);
@@ -217,11 +216,11 @@ TEST_F(SafeOutput, ThroughSymbolicLinksTheFileTheyNameIsReplacedOrMade) {
 }
 
 TEST_F(SafeOutput, ALinkLoopIsRefused) {
+    vxtest::message_capture messages;
     ASSERT_EQ(symlink("b", dir.file("a").c_str()), 0);
     ASSERT_EQ(symlink("a", dir.file("b").c_str()), 0);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(write_output(dir.file("a"), "x"), VX_ERR_OPEN);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(messages.take(),
               "Error: Can't open file " + dir.file("a") + ": Too many levels of symbolic links\n");
     EXPECT_EQ(names_in(dir.path()), (names{"a", "b"}));
 }
@@ -261,21 +260,20 @@ TEST_F(SafeOutput, WhatTheUserMayNotWriteIsRefused) {
 }
 
 TEST_F(SafeOutput, UnknownFlagsAreRefused) {
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     EXPECT_EQ(write_output(dir.file("out.jpg"), "x", VX_OK, 2), VX_ERR_OPEN);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(messages.take(),
               "Error: Can't open file " + dir.file("out.jpg") + ": Invalid argument\n");
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
 TEST_F(SafeOutput, ARefusedRenameLeavesTheDestinationAsItWas) {
+    vxtest::message_capture messages;
     const std::string path = put("out.jpg", "old");
     const file_state before = state_of(path);
     vx::output_testing::fail_next_rename(EXDEV);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(write_output(path, "new"), VX_ERR_RENAME);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Can't replace " + path + ": Invalid cross-device link\n");
+    EXPECT_EQ(messages.take(), "Error: Can't replace " + path + ": Invalid cross-device link\n");
     EXPECT_EQ(state_of(path), before);
     EXPECT_EQ(names_in(dir.path()), names{"out.jpg"});
 }
@@ -374,6 +372,7 @@ TEST_F(OutputBackup, WithoutHardLinksTheBackupIsACopy) {
 // When no backup can be made, nothing is replaced: the run fails with the
 // destination, the taken names and the directory as they were.
 TEST_F(OutputBackup, NoBackupNoReplacement) {
+    vxtest::message_capture messages;
     const std::string path = put("photo.jpg", "old");
     const file_state before = state_of(path);
     put("photo_bak.jpg", "taken");
@@ -391,9 +390,8 @@ TEST_F(OutputBackup, NoBackupNoReplacement) {
           impossible{"no hard links, every name taken", EPERM, "File exists"}}) {
         SCOPED_TRACE(c.name);
         vx::output_testing::fail_links(c.link_error);
-        testing::internal::CaptureStderr();
         EXPECT_EQ(write_output(path, "new", VX_OK, VX_OUTPUT_BACKUP), VX_ERR_CREATE);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        EXPECT_EQ(messages.take(),
                   "Error: Can't keep a backup of " + path + ": " + c.reason + "\n");
         EXPECT_EQ(state_of(path), before);
         EXPECT_EQ(names_in(dir.path()), all_taken);
@@ -405,6 +403,7 @@ TEST_F(OutputBackup, NoBackupNoReplacement) {
 // name: when the output is opened, or, for a numbered name needed because
 // the shorter one is taken, at the finish. Either way nothing is replaced.
 TEST_F(OutputBackup, ANameTooLongIsRefused) {
+    vxtest::message_capture messages;
     struct too_long {
         std::size_t path_length; // the backup name has 4 characters more, a number 3 more
         bool suffixed_name_taken;
@@ -416,9 +415,8 @@ TEST_F(OutputBackup, ANameTooLongIsRefused) {
         ASSERT_EQ(path.size(), c.path_length);
         if (c.suffixed_name_taken) put(own + "_bak.jpg", "taken");
         const names names_before = names_in(dir.path());
-        testing::internal::CaptureStderr();
         EXPECT_EQ(write_output(path, "new", VX_OK, VX_OUTPUT_BACKUP), VX_ERR_CREATE);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        EXPECT_EQ(messages.take(),
                   "Error: Can't keep a backup of " + path + ": File name too long\n");
         EXPECT_EQ(vxtest::read_file(path), "old");
         EXPECT_EQ(names_in(dir.path()), names_before);
@@ -429,15 +427,14 @@ TEST_F(OutputBackup, ANameTooLongIsRefused) {
 // When the rename fails after the backup was made, the backup goes again
 // (the old file still has its own name), whether link or copy.
 TEST_F(OutputBackup, ARefusedRenameTakesTheBackupBack) {
+    vxtest::message_capture messages;
     const std::string path = put("photo.jpg", "old");
     const file_state before = state_of(path);
     for (const int link_error : {0, EPERM}) {
         vx::output_testing::fail_links(link_error);
         vx::output_testing::fail_next_rename(EIO);
-        testing::internal::CaptureStderr();
         EXPECT_EQ(write_output(path, "new", VX_OK, VX_OUTPUT_BACKUP), VX_ERR_RENAME);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Error: Can't replace " + path + ": Input/output error\n");
+        EXPECT_EQ(messages.take(), "Error: Can't replace " + path + ": Input/output error\n");
         EXPECT_EQ(state_of(path), before);
         EXPECT_EQ(names_in(dir.path()), names{"photo.jpg"});
     }

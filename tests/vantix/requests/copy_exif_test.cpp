@@ -22,6 +22,7 @@
 #include "support/file_state.hpp"
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/image_builder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -93,15 +94,15 @@ class CopyExifRefusals : public CopyExif, public testing::WithParamInterface<ref
 // Refused before the destination is touched: an existing one stays as it was,
 // a new one is not made.
 TEST_P(CopyExifRefusals, LeaveTheDestinationAlone) {
+    vxtest::message_capture messages;
     const refusal &c = GetParam();
     const std::string source = c.source.empty() ? dir.file("missing.jpg") : put("in", c.source);
     const auto existing = put("keep.jpg", bytes(100, 'k'));
     const file_state before = state_of(existing);
     const names names_before = names_in(dir.path());
-    testing::internal::CaptureStderr();
     EXPECT_EQ(vx_copy_exif(source.c_str(), existing.c_str(), 0), c.result);
     EXPECT_EQ(vx_copy_exif(source.c_str(), dir.file("new.jpg").c_str(), 0), c.result);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = messages.take();
     if (c.source.empty()) {
         const std::string message =
             "Error: Can't open file " + source + ": No such file or directory\n";
@@ -170,13 +171,12 @@ TEST_F(CopyExif, ADestinationThatFailsPartWayIsLeftAsItWas) {
 }
 
 TEST_F(CopyExif, AFullDeviceIsAWriteErrorAndStaysADevice) {
+    vxtest::message_capture messages;
     const vxtest::full_device full(dir.path());
     if (!full.made()) GTEST_SKIP() << full.why_not();
     const auto source = put("in.jpg", jpeg_source);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(vx_copy_exif(source.c_str(), full.path().c_str(), 0), VX_ERR_WRITE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Can't write to file: No space left on device\n");
+    EXPECT_EQ(messages.take(), "Error: Can't write to file: No space left on device\n");
     EXPECT_TRUE(S_ISCHR(state_of(full.path()).mode));
     EXPECT_EQ(names_in(dir.path()), (names{"full", "in.jpg"}));
 }
@@ -198,12 +198,11 @@ TEST_F(CopyExif, AFifoTakesTheBlockInPlace) {
 }
 
 TEST_F(CopyExif, ADirectoryIsRefused) {
+    vxtest::message_capture messages;
     const auto source = put("in.jpg", jpeg_source);
     ASSERT_EQ(mkdir(dir.file("out").c_str(), 0755), 0);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(vx_copy_exif(source.c_str(), dir.file("out").c_str(), 0), VX_ERR_OPEN);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Can't open file " + dir.file("out") + ": Is a directory\n");
+    EXPECT_EQ(messages.take(), "Error: Can't open file " + dir.file("out") + ": Is a directory\n");
     EXPECT_TRUE(names_in(dir.file("out")).empty());
 }
 
@@ -245,6 +244,7 @@ TEST_F(CopyExif, TheDestinationMayBeTheSource) {
 }
 
 TEST_F(CopyExif, TheBackupFlagKeepsTheReplacedFile) {
+    vxtest::message_capture messages;
     const auto source = put("in.jpg", jpeg_source);
     const auto destination = put("out.jpg", bytes(10, 'o'));
     const file_state before = state_of(destination);
@@ -254,9 +254,8 @@ TEST_F(CopyExif, TheBackupFlagKeepsTheReplacedFile) {
     // The same with no room for a backup name: refused, nothing replaced.
     const std::string own(92 - dir.path().size(), 'n');
     const auto long_name = put(own + ".jpg", bytes(10, 'o'));
-    testing::internal::CaptureStderr();
     EXPECT_EQ(vx_copy_exif(source.c_str(), long_name.c_str(), VX_OUTPUT_BACKUP), VX_ERR_CREATE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(messages.take(),
               "Error: Can't keep a backup of " + long_name + ": File name too long\n");
     EXPECT_EQ(vxtest::read_file(long_name), std::string(10, 'o'));
 }
