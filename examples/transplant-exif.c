@@ -32,53 +32,52 @@ static int write_image(MFILE *exif_source, uint16_t exif_type, const block_locat
 }
 
 int main(int argc, char **argv) {
-    if (argc != 4) {
-        fprintf(stderr, "usage: transplant-exif EXIF_SRC IMAGE DST\n");
-        return 2;
-    }
+    if (argc != 4) return print_usage("transplant-exif EXIF_SRC IMAGE DST");
     const char *exif_path = argv[1], *image_path = argv[2], *destination_path = argv[3];
     init_global_options(0);
 
+    /* The EXIF source: an image whose EXIF block is worth copying. */
     uint16_t exif_type = IFT_UNKNOWN;
     MFILE *exif_source = NULL;
     block_locations exif_places;
-    int code = open_and_locate(exif_path, &exif_type, &exif_source, &exif_places);
-    if (code != VX_OK) return report_failure("transplant-exif", exif_path, code);
-    code = check_exif_block(exif_source, exif_type, &exif_places);
-    if (code != VX_OK) {
-        close_file(exif_source);
-        return report_exif_refusal("transplant-exif", exif_path, code);
+    int code = open_image_file(exif_path, "rb", &exif_type, &exif_source);
+    if (code == VX_ERR_SEEK) close_file(exif_source); /* handed out all the same */
+    if (code == VX_OK) {
+        code = locate_image_blocks(exif_source, exif_type, &exif_places);
+        if (code == VX_OK) code = vx_exif_check(exif_source, exif_type, &exif_places);
+        if (code != VX_OK) close_file(exif_source);
     }
+    if (code != VX_OK) return report_failure("transplant-exif", exif_path, code);
 
+    /* The image: a JPEG file, with or without metadata blocks. */
     uint16_t image_type = IFT_UNKNOWN;
     MFILE *image = NULL;
     block_locations image_places = {0};
-    code = open_image(image_path, &image_type, &image);
-    if (code == VX_OK && image_type != IFT_JPEG) code = VX_ERR_NOT_JPEG;
+    code = open_image_file(image_path, "rb", &image_type, &image);
+    if (code == VX_ERR_SEEK) close_file(image);
     if (code == VX_OK) {
-        /* An image without any metadata block is fine: it just has no APP1. */
-        code = locate_image_blocks(image, image_type, &image_places);
-        if (code == VX_ERR_NO_EXIF) {
-            code = VX_OK;
-            image_places.exif_offset = 0;
-        }
+        if (image_type != IFT_JPEG) code = VX_ERR_NOT_JPEG;
+        if (code == VX_OK) code = locate_image_blocks(image, image_type, &image_places);
+        if (code == VX_ERR_NO_EXIF) image_places.exif_offset = 0; /* it just has no APP1 */
+        /* Only an EXIF segment is replaced: a first APP1 of another kind
+         * (XMP) would be lost, and the image's own EXIF block kept after the
+         * new one. One holding the identifier alone is EXIF all the same. */
+        if (code == VX_OK || code == VX_ERR_NO_EXIF)
+            code = vx_exif_check(image, image_type, &image_places);
+        if (code == VX_ERR_NO_EXIF) code = VX_OK;
+        if (code != VX_OK) close_file(image);
     }
-    /* Only an EXIF segment is replaced: a first APP1 of another kind (XMP)
-     * would be lost, and the image's own EXIF block kept after the new one. */
-    if (code == VX_OK && image_places.exif_offset != 0)
-        code = check_app1_identifier(image, &image_places);
     if (code != VX_OK) {
-        if (image != NULL) close_file(image);
         close_file(exif_source);
-        return report_exif_refusal("transplant-exif", image_path, code);
+        return report_failure("transplant-exif", image_path, code);
     }
 
-    example_output destination;
-    code = open_output(&destination, destination_path, IFT_JPEG);
+    vx_output destination;
+    code = vx_output_open(&destination, destination_path, IFT_JPEG, 0);
     if (code == VX_OK)
         code = write_image(exif_source, exif_type, &exif_places, image, &image_places,
                            destination.handle);
-    code = finish_output(&destination, code);
+    code = vx_output_finish(&destination, code);
     close_file(image);
     close_file(exif_source);
     if (code != VX_OK) return report_failure("transplant-exif", destination_path, code);

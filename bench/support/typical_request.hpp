@@ -28,6 +28,7 @@ inline bool vantix_request(const char *path) {
     }
     block_locations places;
     bool done = locate_image_blocks(source, type, &places) == VX_OK;
+    done = done && vx_exif_check(source, type, &places) == VX_OK;
     MFILE *destination = mfopen_memfile(exif_destination.data(), exif_destination.size(), 0);
     done = done && destination != nullptr && exif_copy(source, type, &places, destination) == VX_OK;
     if (destination != nullptr) mfclose(destination);

@@ -1,9 +1,10 @@
 // Writes the parts of docs/guide.md that come from the library itself, so
 // that the guide cannot drift from it: the accepted date/time layouts
 // (date_time_layouts, each with an example text that the library parses),
-// the error codes with their texts (exif_strerror), and the typical program,
-// copied from tools/typical_request.c next to the guide, which the build
-// compiles and the tests run.
+// the error codes with their texts (exif_strerror), and the typical
+// programs, copied from tools/typical_request.c and
+// tools/typical_request_inside.c next to the guide, which the build compiles
+// and the tests run.
 //
 //   guide_tables --print GUIDE   prints every part
 //   guide_tables --check GUIDE   exit 1 when GUIDE does not hold them as they are now
@@ -141,11 +142,12 @@ bool error_table(std::ostream &out) {
     return true;
 }
 
-// The folder of the guide, where tools/typical_request.c is found.
+// The folder of the guide, where its programs are found under tools/.
 std::string guide_folder;
 
-bool typical_request(std::ostream &out) {
-    const std::string path = guide_folder + "tools/typical_request.c";
+// A program of the guide, from tools/ next to it, as a C block.
+bool program(std::ostream &out, const char *name) {
+    const std::string path = guide_folder + "tools/" + name;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cerr << "guide_tables: can't read " << path << "\n";
@@ -155,11 +157,20 @@ bool typical_request(std::ostream &out) {
     return true;
 }
 
+bool typical_request(std::ostream &out) {
+    return program(out, "typical_request.c");
+}
+
+bool typical_request_inside(std::ostream &out) {
+    return program(out, "typical_request_inside.c");
+}
+
 struct table {
     const char *name;
     bool (*write)(std::ostream &);
 };
-constexpr std::array<table, 3> tables = {{{"typical-request", typical_request},
+constexpr std::array<table, 4> tables = {{{"typical-request", typical_request},
+                                          {"typical-request-inside", typical_request_inside},
                                           {"date-time-layouts", layout_table},
                                           {"error-codes", error_table}}};
 

@@ -20,5 +20,8 @@
 #include "file_lists.h"
 #include "file_status.h"
 #include "vx_messages.h"
+#include "vx_exif.h"
+#include "vx_output.h"
+#include "vx_requests.h"
 
 #endif

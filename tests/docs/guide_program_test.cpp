@@ -1,11 +1,14 @@
-// The typical program of docs/guide.md does what the guide says: it copies
-// the EXIF block into a new file, and refuses a first APP1 that is not EXIF
-// and a destination that exists, leaving it as it was.
+// The typical programs of docs/guide.md do what the guide says: exif-to-file
+// copies the EXIF block in one call, replacing an existing destination (and
+// with -b keeping it under its backup name); exif-to-new-file, the same
+// request made of its five calls, writes only a new file. Both refuse a first
+// APP1 that is not EXIF and leave the destination as it was.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "support/file_state.hpp"
 #include "support/image_builder.hpp"
 #include "support/subprocess.hpp"
 #include "support/temp_dir.hpp"
@@ -13,6 +16,13 @@
 namespace {
 
 using vxtest::bytes;
+
+struct program {
+    const char *path;
+    const char *name;
+};
+const program one_call{VANTIX_GUIDE_PROGRAM, "exif-to-file"};
+const program five_calls{VANTIX_GUIDE_INSIDE_PROGRAM, "exif-to-new-file"};
 
 class GuideProgram : public testing::Test {
   protected:
@@ -22,25 +32,29 @@ class GuideProgram : public testing::Test {
         vxtest::write_file(dir.file(name), content);
         return dir.file(name);
     }
-    static vxtest::process_result run(const std::string &source, const std::string &destination) {
-        return vxtest::run_process(VANTIX_GUIDE_PROGRAM, {"exif-to-new-file", source, destination});
+    static vxtest::process_result run(const program &p, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), p.name);
+        return vxtest::run_process(p.path, arguments);
     }
 };
 
-TEST_F(GuideProgram, CopiesTheExifBlockIntoANewFile) {
+TEST_F(GuideProgram, BothCopyTheExifBlockIntoANewFile) {
     const bytes exif = vxtest::exif_payload(64);
     const auto source = put("in.jpg", vxtest::jpeg().app0().app1(exif).sos().bytes);
-    const auto result = run(source, dir.file("out.jpg"));
-    EXPECT_EQ(result.status, 0) << result.err;
     const bytes expected = vxtest::copied_app1(exif);
-    EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")),
-              std::string(expected.begin(), expected.end()));
+    for (const program &p : {one_call, five_calls}) {
+        SCOPED_TRACE(p.name);
+        const std::string destination = dir.file(std::string(p.name) + ".jpg");
+        const auto result = run(p, {source, destination});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(vxtest::read_file(destination), std::string(expected.begin(), expected.end()));
+    }
 }
 
 // A first APP1 segment that is not EXIF, or holds nothing after the
 // identifier, is refused before the destination is made; a later EXIF segment
 // is never looked at.
-TEST_F(GuideProgram, RefusesAFirstApp1ThatIsNotExif) {
+TEST_F(GuideProgram, BothRefuseAFirstApp1ThatIsNotExif) {
     struct refusal {
         const char *name;
         std::string payload;
@@ -51,23 +65,37 @@ TEST_F(GuideProgram, RefusesAFirstApp1ThatIsNotExif) {
         {"too short for the identifier", "Exif", "EXIF header string missing"},
         {"identifier only", std::string("Exif\0\0", 6), "Image file does not contain EXIF data"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        bytes first;
-        vxtest::append_text(first, c.payload);
-        const auto source =
-            put("in.jpg", vxtest::jpeg().app1(first).app1(vxtest::exif_payload(30)).sos().bytes);
-        const auto result = run(source, dir.file("out.jpg"));
-        EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-        EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), "");
+    for (const program &p : {one_call, five_calls}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ", " + c.name);
+            bytes first;
+            vxtest::append_text(first, c.payload);
+            const auto source = put(
+                "in.jpg", vxtest::jpeg().app1(first).app1(vxtest::exif_payload(30)).sos().bytes);
+            const auto result = run(p, {source, dir.file("out.jpg")});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+            EXPECT_FALSE(vxtest::exists(dir.file("out.jpg")));
+        }
     }
 }
 
-TEST_F(GuideProgram, LeavesAnExistingDestinationAlone) {
+TEST_F(GuideProgram, OneCallReplacesAnExistingFileAndKeepsItsBackupWithB) {
+    const bytes exif = vxtest::exif_payload(20);
+    const auto source = put("in.jpg", vxtest::jpeg().app1(exif).sos().bytes);
+    vxtest::write_file(dir.file("out.jpg"), "old");
+    const auto result = run(one_call, {"-b", source, dir.file("out.jpg")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const bytes expected = vxtest::copied_app1(exif);
+    EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")),
+              std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(vxtest::read_file(dir.file("out_bak.jpg")), "old");
+}
+
+TEST_F(GuideProgram, FiveCallsLeaveAnExistingDestinationAlone) {
     const auto source = put("in.jpg", vxtest::jpeg().app1().sos().bytes);
     vxtest::write_file(dir.file("out.jpg"), "keep");
-    const auto result = run(source, dir.file("out.jpg"));
+    const auto result = run(five_calls, {source, dir.file("out.jpg")});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), "keep");
 }

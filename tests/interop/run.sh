@@ -14,12 +14,19 @@
 #  e) the typical request (through locate_dump, not the examples) copies the
 #     first APP1 segment byte for byte, and for an EXIF segment its TIFF data
 #     is the very data exiftool extracts.
+#  h) the typical request in one call (vx_copy_exif, through copy_request)
+#     gives, for every file whose first APP1 segment is an EXIF block, a file
+#     whose APP1 holds "Exif\0\0" and the very data exiftool extracts, and
+#     refuses the others (code 6), making no file.
 # Then Minolta raw (MRW) files made by make_mrw.py, whose TTW blocks exiftool
 # rewrites with tags of its own:
 #  f) locate_image_blocks finds the TTW block's data where exiftool's list of
 #     the file's blocks puts it (or nothing, when exiftool lists no TTW block);
-#  g) the typical request makes an APP1 segment around the TTW data that is
-#     byte for byte "Exif\0\0" and the very data exiftool extracts.
+#  g) the typical request, in five calls and in one, makes an APP1 segment
+#     around the TTW data that is byte for byte "Exif\0\0" and the very data
+#     exiftool extracts.
+# And vx_copy_exif refuses the made files whose first APP1 segment is an XMP
+# packet or empty, though exiftool finds EXIF data in a later one (i).
 # Usage: run.sh BUILD_DIR (a build with the examples and tests).
 # VANTIX_INTEROP_KEEP=1 keeps the work folder with the fixtures made.
 set -euo pipefail
@@ -74,7 +81,7 @@ open('fpxr.jpg', 'wb').write(data[:2] + body[:body.index(b'\xff\xdb')] + extra
                             + body[body.index(b'\xff\xdb'):])
 EOF_PY
 fixtures=(plain.jpg exif.jpg all.jpg iptc-only.jpg thumb.jpg other.jpg other-exif.jpg xmp-only.jpg
-  fpxr.jpg)
+  fpxr.jpg xmp-first.jpg empty-app1.jpg)
 
 # ---- a) block locations ----------------------------------------------------------
 for f in "${fixtures[@]}"; do
@@ -154,6 +161,28 @@ request_copies_first_app1() { # IMAGE EXPECTED-BLOCKS
     echo "first APP1 is not EXIF: $(tail -c +7 copy.jpg | head -c 28 | tr -c '[:print:]' .)"
   fi
 }
+# h) the typical request in one call
+one_call_copies_exif() { # IMAGE: the APP1 holds "Exif\0\0" and exiftool's EXIF data
+  rm -f one.jpg
+  [ "$("$build/tests/copy_request" "$1" one.jpg)" = "copy 0" ]
+  starts_with_app1 one.jpg
+  holds_exif_id one.jpg
+  exiftool -b -EXIF "$1" >expected.tiff
+  tail -c +13 one.jpg >actual.tiff
+  cmp expected.tiff actual.tiff
+  [ "$(app1_length one.jpg)" -eq $(($(stat -c %s expected.tiff) + 8)) ]
+}
+one_call_refuses() { # IMAGE CODE: refused with CODE, no file made
+  rm -f one.jpg
+  [ "$("$build/tests/copy_request" "$1" one.jpg 2>/dev/null)" = "copy $2" ]
+  [ ! -e one.jpg ]
+}
+first_app1_is_exif() { # IMAGE EXPECTED-BLOCKS: "Exif\0\0" and more after the length field
+  local offset length
+  offset=$(field exif "$2" 1) length=$(field exif "$2" 2)
+  [ "$length" -gt 8 ] &&
+    [ "$(tail -c +$((offset + 3)) "$1" | head -c 6 | od -An -c | tr -s ' ')" = " E x i f \\0 \\0" ]
+}
 for f in "${real_files[@]}"; do
   name=${f#"$real_cache/"}
   expected=$(exiftool -v3 "$f" | awk -f "$here/expected_blocks.awk")
@@ -162,6 +191,11 @@ for f in "${real_files[@]}"; do
   if [ "$(field exif "$expected" 1)" != "" ] && [ "$(field exif "$expected" 1)" != 0 ]; then
     check "the typical request copies the first APP1 of $name" \
       request_copies_first_app1 "$f" "$expected"
+    if first_app1_is_exif "$f" "$expected"; then
+      check "vx_copy_exif gives exiftool's EXIF data of $name" one_call_copies_exif "$f"
+    else
+      check "vx_copy_exif refuses $name, whose first APP1 is not EXIF" one_call_refuses "$f" 6
+    fi
   fi
 done
 
@@ -207,7 +241,20 @@ for f in "${mrw_files[@]}"; do
   check "locate_image_blocks agrees with exiftool on $f" same "$expected" "$actual"
   if [ "$(field exif "$expected" 1)" != "" ]; then
     check "the typical request wraps the TTW data of $f" mrw_request_wraps_ttw "$f" "$expected"
+    check "vx_copy_exif wraps the TTW data of $f" one_call_copies_exif "$f"
+  else
+    check "vx_copy_exif refuses $f, which has no TTW block" one_call_refuses "$f" 3
   fi
+done
+
+# ---- i) a first APP1 that is no EXIF block -------------------------------------------
+refused_though_exif_follows() { # IMAGE
+  exiftool -b -EXIF "$1" >later.tiff
+  [ -s later.tiff ] # exiftool finds the EXIF block in the second APP1
+  one_call_refuses "$1" 6
+}
+for f in xmp-first.jpg empty-app1.jpg; do
+  check "vx_copy_exif refuses $f" refused_though_exif_follows "$f"
 done
 
 echo "interop: $passed passed, $failed failed"

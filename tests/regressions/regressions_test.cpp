@@ -87,7 +87,7 @@ void fill_bytes_before_markers(const std::string &path) {
     EXPECT_EQ(messages.text(), "");
     EXPECT_EQ(found.exif_offset, 6u);
     EXPECT_EQ(found.exif_length, 16u);
-    EXPECT_EQ(std::memcmp(&input[found.exif_offset + 2], "Exif\0\0", 6), 0);
+    EXPECT_EQ(vx_exif_check(file, IFT_JPEG, &found), VX_OK);
     EXPECT_EQ(found.app13_offset, 26u);
     EXPECT_EQ(found.app13_length, 16u);
     EXPECT_EQ(found.fpxr_offset, 0u);

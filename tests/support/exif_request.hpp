@@ -1,7 +1,10 @@
 // The library's typical request, step by step as a tool makes it: open the
-// image file, locate its blocks, open a destination, copy the EXIF block into
-// it, close both. Each helper stops at the first step that fails, closes what
-// it opened and says which step failed with which code.
+// image file, locate its blocks, check that the block is EXIF, open a
+// destination, copy the EXIF block into it, close both. Each helper stops at
+// the first step that fails, closes what it opened and says which step failed
+// with which code. (vx_copy_exif makes the same request in one call, writing
+// through vx_output; these helpers keep to the specified calls, which the
+// image tests examine one by one.)
 #pragma once
 
 #include <cstdint>
@@ -12,12 +15,13 @@
 #include <vantix/fileops.h>
 #include <vantix/image_blocks.h>
 #include <vantix/image_types.h>
+#include <vantix/vx_exif.h>
 
 namespace vxtest {
 
 struct request_outcome {
     int result = 0;          // 0, or the code of the step that failed
-    std::string failed_step; // "open", "locate", "create", "copy"; empty on success
+    std::string failed_step; // "open", "locate", "check", "create", "copy"; empty on success
 };
 
 inline request_outcome failed(const char *step, int result) {
@@ -56,12 +60,25 @@ inline request_outcome open_and_locate(const std::string &source, located_image 
     return {};
 }
 
+// Opens and locates `source` as open_and_locate does, then checks that its
+// EXIF block is worth copying (vx_exif_check, step "check"); on a failure
+// `image` holds no handle.
+inline request_outcome open_and_check(const std::string &source, located_image &image) {
+    if (auto opened = open_and_locate(source, image); !opened.failed_step.empty()) return opened;
+    if (const int result = vx_exif_check(image.in, image.type, &image.found)) {
+        close_file(image.in);
+        image.in = nullptr;
+        return failed("check", result);
+    }
+    return {};
+}
+
 // The EXIF block of the image file `source` into a new JPEG file
 // `destination` made by create_output_file.
 inline request_outcome copy_exif_to_file(const std::string &source,
                                          const std::string &destination) {
     located_image image;
-    if (auto opened = open_and_locate(source, image); !opened.failed_step.empty()) return opened;
+    if (auto opened = open_and_check(source, image); !opened.failed_step.empty()) return opened;
     MFILE *out = nullptr;
     if (const int result = create_output_file(destination.c_str(), IFT_JPEG, &out)) {
         if (result != VX_ERR_OPEN) close_file(out); // the handle was stored
@@ -77,7 +94,7 @@ inline request_outcome copy_exif_to_file(const std::string &source,
 inline request_outcome copy_exif_to_memory(const std::string &source,
                                            std::vector<unsigned char> &buffer) {
     located_image image;
-    if (auto opened = open_and_locate(source, image); !opened.failed_step.empty()) return opened;
+    if (auto opened = open_and_check(source, image); !opened.failed_step.empty()) return opened;
     MFILE *out = mfopen_memfile(buffer.data(), static_cast<std::int32_t>(buffer.size()), 0);
     if (out == nullptr) return failed("create", VX_ERR_NO_MEMORY);
     int result = write_u16(out, 0xFFD8, VX_BYTE_ORDER_MM);

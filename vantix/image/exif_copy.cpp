@@ -11,16 +11,14 @@
 #include "mfile/mfile.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/fileops/fileops.hpp"
+#include "vantix/image/exif_identifier.hpp"
 #include "vantix/image/jpeg_segments.hpp"
 
 namespace {
 
-// "Exif" and two zero bytes open the payload of an EXIF APP1 segment.
-constexpr unsigned char exif_identifier[6] = {'E', 'x', 'i', 'f', 0, 0};
-
 // The length value counts its own 2 bytes, the 6 identifier bytes and the
 // TIFF data, and must fit in 16 bits: at most 65,527 bytes of TIFF data.
-constexpr std::uint32_t app1_overhead = 2 + sizeof exif_identifier;
+constexpr std::uint32_t app1_overhead = vx::exif::header_length;
 constexpr std::uint32_t max_length_value = 0xFFFF;
 
 int copy_mrw_exif(MFILE *source, const block_locations &locations, MFILE *destination) {
@@ -34,8 +32,9 @@ int copy_mrw_exif(MFILE *source, const block_locations &locations, MFILE *destin
         return result;
     // An offset that can't be told fails the positioned write's seek: code 10.
     const std::int32_t here = vx::get_file_offset(destination);
-    if (const int result = vx::write_at_offset(destination, "Destination File", exif_identifier,
-                                               sizeof exif_identifier, here))
+    if (const int result =
+            vx::write_at_offset(destination, "Destination File", vx::exif::identifier.data(),
+                                vx::exif::identifier.size(), here))
         return result;
     return vx::copy_file_data(source, destination, locations.exif_length);
 }

@@ -9,3 +9,11 @@ VX_ENTRY int create_output_file(const char *path, uint16_t file_type, MFILE **ha
 VX_ENTRY int seek_to_first_mark(MFILE *handle, uint16_t file_type) {
     return vx::seek_to_first_mark(handle, file_type);
 }
+
+VX_ENTRY int vx_output_open(vx_output *out, const char *path, uint16_t type, unsigned flags) {
+    return vx::vx_output_open(out, path, type, flags);
+}
+
+VX_ENTRY int vx_output_finish(vx_output *out, int code) {
+    return vx::vx_output_finish(out, code);
+}

@@ -1,12 +1,15 @@
-// The library's own functions behind the output calls of <vantix/fileops.h>, which
-// documents the contract of each.
+// The library's own functions behind the output calls of <vantix/fileops.h>
+// and behind <vantix/vx_output.h>, which document the contract of each.
 #pragma once
 
 #include <vantix/fileops.h>
+#include <vantix/vx_output.h>
 
 namespace vx {
 
 [[nodiscard]] int create_output_file(const char *path, uint16_t file_type, MFILE **handle_out);
 [[nodiscard]] int seek_to_first_mark(MFILE *handle, uint16_t file_type);
+[[nodiscard]] int vx_output_open(vx_output *out, const char *path, uint16_t type, unsigned flags);
+[[nodiscard]] int vx_output_finish(vx_output *out, int code);
 
 } // namespace vx

@@ -1,13 +1,14 @@
 // Treats the input as an image file in memory: identifies it, locates its
 // blocks as a JPEG and as an MRW file (with the MRW work buffer's allocation
-// failing when the input says so), extracts the audio stream and copies the
-// EXIF block to memory destinations, and reads FlashPix and WAVE headers at
-// places taken from the input. Checks after every step that both files'
-// positions and data lie inside their buffers, that every result is one its
-// operation documents, that found blocks lie inside the file, that a copied
-// EXIF block is the source's bytes, that nothing is written past the room the
-// destination was given, and that no heap block is left behind. The file's
-// buffer is sized exactly.
+// failing when the input says so), checks the EXIF block, extracts the audio
+// stream and copies the EXIF block to memory destinations, and reads FlashPix
+// and WAVE headers at places taken from the input. Checks after every step
+// that both files' positions and data lie inside their buffers, that every
+// result is one its operation documents, that found blocks lie inside the
+// file, that the EXIF check gives what the file's bytes say and leaves the
+// position where it was, that a copied EXIF block is the source's bytes, that
+// nothing is written past the room the destination was given, and that no
+// heap block is left behind. The file's buffer is sized exactly.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -22,6 +23,7 @@
 #include <vantix/image_types.h>
 #include <vantix/mfile.h>
 #include <vantix/settings.h>
+#include <vantix/vx_exif.h>
 
 #include "fuzz/support/fuzz_checks.hpp"
 #include "vantix/diag/alloc_testing.hpp"
@@ -105,6 +107,33 @@ std::vector<uint8_t> expected_segment(const files &f, uint16_t type, const block
     return out;
 }
 
+// What vx_exif_check must say of the located block, read from the input's
+// bytes: the memory file refuses a seek to its buffer's end or beyond, and a
+// read that runs past the data comes up short.
+int expected_check(const files &f, uint16_t type, const block_locations &found) {
+    constexpr uint32_t header = 2 + 6; // length field and identifier
+    if (found.exif_offset == 0) return VX_ERR_NO_EXIF;
+    if (type == IFT_MRW) return found.exif_length > 0 ? VX_OK : VX_ERR_NO_EXIF;
+    if (found.exif_length < header) return VX_ERR_NO_EXIF_HEADER;
+    const uint64_t payload = uint64_t{found.exif_offset} + 2;
+    if (payload >= f.source_bytes.size()) return VX_ERR_SEEK;
+    if (payload + 6 > static_cast<uint64_t>(f.source->data_end - f.source->base))
+        return VX_ERR_END_OF_DATA;
+    static constexpr uint8_t identifier[6] = {'E', 'x', 'i', 'f', 0, 0};
+    if (!std::equal(identifier, identifier + 6, f.source_bytes.begin() + payload))
+        return VX_ERR_NO_EXIF_HEADER;
+    return found.exif_length > header ? VX_OK : VX_ERR_NO_EXIF;
+}
+
+void check_exif_block(files &f, uint16_t type, const block_locations &found) {
+    const int32_t before = mftell(f.source);
+    const int checked = vx_exif_check(f.source, type, &found);
+    f.check_after_step();
+    check(mftell(f.source) == before);
+    check(checked == expected_check(f, type, found));
+    check(vx_exif_check(f.source, IFT_TIFF, &found) == VX_ERR_NOT_RECOGNISED_EXIF);
+}
+
 void locate_and_copy(files &f, uint16_t type, std::size_t size, bool fail_allocation) {
     f.rewind();
     block_locations found;
@@ -120,6 +149,8 @@ void locate_and_copy(files &f, uint16_t type, std::size_t size, bool fail_alloca
     if (located != VX_OK) return;
     check_inside(found, type, size);
     if (type == IFT_MRW) check(mftell(f.source) == static_cast<int32_t>(found.exif_offset));
+    // The copy below, from an MRW handle's position, shows the check kept it.
+    check_exif_block(f, type, found);
 
     if (found.exif_offset != 0) {
         const int copied = exif_copy(f.source, type, &found, f.destination);
