@@ -1,22 +1,39 @@
 // Whether the block the walk located is an EXIF block: for JPEG the first
-// APP1 segment's identifier, read and the position put back; for MRW the TTW
-// block's length alone, so that an MRW handle stays where exif_copy needs it.
+// APP1 segment's identifier, compared where the handle holds it or else read
+// and the position put back; for MRW the TTW block's length alone, so that an
+// MRW handle stays where exif_copy needs it.
 #include "vantix/image/exif_check.hpp"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <vantix/errors.h>
 #include <vantix/image_types.h>
 
 #include "mfile/mfile.hpp"
+#include "mfile/window.hpp"
 #include "vantix/fileops/fileops.hpp"
 #include "vantix/image/exif_identifier.hpp"
 
 namespace {
 
 using identifier_bytes = std::array<unsigned char, vx::exif::identifier.size()>;
+
+// The first bytes of a payload at `offset` where the handle already holds
+// them (the walk has just read past them, as a rule): copied out without a
+// call on the handle, which stays where it is. False when it does not hold
+// them all.
+bool held_payload_start(MFILE *handle, std::int32_t offset, identifier_bytes &head) {
+    const std::int64_t end = std::int64_t{offset} + static_cast<std::int64_t>(head.size());
+    vx::mfile::window held;
+    if (!vx::mfile::hold(*handle, end, held)) return false;
+    if (offset < held.start || end - held.start > static_cast<std::int64_t>(held.size))
+        return false;
+    std::memcpy(head.data(), held.bytes + (offset - held.start), head.size());
+    return true;
+}
 
 // Reads the first bytes of a payload at `offset`, then moves the handle back
 // to where it stood. The way back is a move from the current position: a
@@ -40,7 +57,9 @@ int check_jpeg_app1(MFILE *handle, const block_locations &places) {
     identifier_bytes head{};
     const auto payload =
         static_cast<std::int32_t>(places.exif_offset + vx::exif::length_field_size);
-    if (const int read = read_payload_start(handle, payload, head)) return read;
+    if (!held_payload_start(handle, payload, head)) {
+        if (const int read = read_payload_start(handle, payload, head)) return read;
+    }
     if (head != vx::exif::identifier) return VX_ERR_NO_EXIF_HEADER;
     return places.exif_length > vx::exif::header_length ? VX_OK : VX_ERR_NO_EXIF;
 }
