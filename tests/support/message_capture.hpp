@@ -46,7 +46,7 @@ class message_capture {
     message_capture() : previous(vx::current_message_route()) {
         vx::set_message_handler(&collect, this);
     }
-    ~message_capture() { vx::set_message_handler(previous.handler, previous.context); }
+    ~message_capture() { vx::install_message_route(previous); }
     message_capture(const message_capture &) = delete;
     message_capture &operator=(const message_capture &) = delete;
 

@@ -21,12 +21,7 @@ std::FILE *default_stream(int kind) {
 }
 
 void deliver(const vx::message_route &route, int kind, const char *line) {
-    // Nothing a handler throws may cross the library on its way back to the
-    // program, nor keep a stop from ending the process.
-    try {
-        route.handler(kind, line, route.context);
-    } catch (...) {
-    }
+    route.call(route, kind, line);
 }
 
 // A message too long for the line buffer: whole in a block of its own, or,
@@ -51,8 +46,8 @@ void deliver_long(const vx::message_route &route, int kind, std::size_t length,
 
 namespace vx {
 
-void set_message_handler(vx_message_handler handler, void *context) {
-    installed = {handler, handler ? context : nullptr};
+void install_message_route(const message_route &route) {
+    installed = route.handler != nullptr && route.call != nullptr ? route : message_route{};
 }
 
 message_route current_message_route() {

@@ -13,10 +13,18 @@ namespace vx {
 struct message_route {
     vx_message_handler handler = nullptr;
     void *context = nullptr;
+    // Hands one line to `handler`, dropping anything it throws. Installed
+    // with the handler (message_route_install.cpp), so that only a program
+    // that installs a handler links the exception guard and the C++ runtime
+    // it needs; quorbin, which never does, starts without that runtime.
+    void (*call)(const message_route &route, int kind, const char *line) = nullptr;
 };
 
 // Installs a route; a null handler restores the streams.
 void set_message_handler(vx_message_handler handler, void *context);
+
+// Puts a whole route in force, as set_message_handler made it.
+void install_message_route(const message_route &route);
 
 // The route now in force (tests put back what they found).
 message_route current_message_route();
