@@ -22,10 +22,6 @@ using vxtest::file_state;
 using vxtest::names_in;
 using vxtest::state_of;
 
-std::string text(const bytes &b) {
-    return {b.begin(), b.end()};
-}
-
 class Examples : public testing::Test {
   protected:
     vxtest::temp_dir dir;
@@ -48,7 +44,7 @@ TEST_F(Examples, CopyExifWritesTheStartMarkerAndTheFirstApp1) {
         "in.jpg", vxtest::jpeg().app0().app1(exif).app1(vxtest::exif_payload(9)).dqt().sos().bytes);
     const auto result = run("copy-exif", {source, dir.file("out.jpg")});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), text(copied_app1(exif)));
+    EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), vxtest::as_text(copied_app1(exif)));
 }
 
 // An EXIF segment is replaced, one holding the identifier alone included.
@@ -67,7 +63,7 @@ TEST_F(Examples, TransplantExifReplacesTheImagesOwnApp1) {
         const bytes app1 = copied_app1(exif);
         expected.insert(expected.end(), app1.begin() + 2, app1.end());
         expected.insert(expected.end(), image.bytes.begin() + image.at[2], image.bytes.end());
-        EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), text(expected));
+        EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), vxtest::as_text(expected));
     }
 }
 
@@ -80,7 +76,7 @@ TEST_F(Examples, TransplantExifPutsTheBlockAfterTheStartMarkerWhenTheImageHasNon
     EXPECT_EQ(result.status, 0) << result.err;
     bytes expected = copied_app1(exif);
     expected.insert(expected.end(), image.bytes.begin() + 2, image.bytes.end());
-    EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), text(expected));
+    EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), vxtest::as_text(expected));
 }
 
 TEST_F(Examples, ExtractAudioJoinsTheChunksOfTheRecordedStream) {
@@ -100,7 +96,7 @@ TEST_F(Examples, ExtractAudioJoinsTheChunksOfTheRecordedStream) {
     bytes expected = wave;
     vxtest::append(expected, second);
     vxtest::append(expected, third);
-    EXPECT_EQ(vxtest::read_file(dir.file("out.wav")), text(expected));
+    EXPECT_EQ(vxtest::read_file(dir.file("out.wav")), vxtest::as_text(expected));
 }
 
 struct failure_case {
@@ -247,7 +243,7 @@ TEST_F(Examples, TheOutputMayBeTheImageItself) {
     const bytes app1 = copied_app1(exif);
     expected.insert(expected.end(), app1.begin() + 2, app1.end());
     expected.insert(expected.end(), image.bytes.begin() + image.at[2], image.bytes.end());
-    EXPECT_EQ(vxtest::read_file(image_path), text(expected));
+    EXPECT_EQ(vxtest::read_file(image_path), vxtest::as_text(expected));
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"exif.jpg", "image.jpg"}));
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,11 @@ inline bytes join(std::initializer_list<bytes> parts) {
 inline bytes with_fill(bytes file, std::size_t at, std::size_t fill) {
     file.insert(file.begin() + static_cast<std::ptrdiff_t>(at), fill, 0xFF);
     return file;
+}
+
+// The bytes as a string, to compare with a file's contents.
+inline std::string as_text(const bytes &b) {
+    return {b.begin(), b.end()};
 }
 
 inline void append_text(bytes &out, std::string_view text) {

@@ -35,10 +35,6 @@ using vxtest::names_in;
 using vxtest::state_of;
 using names = std::vector<std::string>;
 
-std::string text(const bytes &b) {
-    return {b.begin(), b.end()};
-}
-
 const bytes exif = vxtest::exif_payload(300);
 const bytes jpeg_source =
     vxtest::jpeg().app0().app1(exif).app1(vxtest::exif_payload(9)).sos().bytes;
@@ -56,7 +52,7 @@ class CopyExif : public vxtest::fresh_settings {
 TEST_F(CopyExif, WritesTheStartMarkerAndTheFirstApp1OfAJpegFile) {
     const auto source = put("in.jpg", jpeg_source);
     EXPECT_EQ(vx_copy_exif(source.c_str(), dir.file("out.jpg").c_str(), 0), VX_OK);
-    EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), text(copied_app1(exif)));
+    EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), vxtest::as_text(copied_app1(exif)));
     EXPECT_EQ(names_in(dir.path()), (names{"in.jpg", "out.jpg"}));
 }
 
@@ -73,7 +69,7 @@ TEST_F(CopyExif, BuildsTheApp1OfAnMrwFileEveryTime) {
     vxtest::append(payload, tiff);
     for (const char *name : {"first.jpg", "second.jpg"}) {
         EXPECT_EQ(vx_copy_exif(source.c_str(), dir.file(name).c_str(), 0), VX_OK);
-        EXPECT_EQ(vxtest::read_file(dir.file(name)), text(copied_app1(payload)));
+        EXPECT_EQ(vxtest::read_file(dir.file(name)), vxtest::as_text(copied_app1(payload)));
     }
 }
 
@@ -193,7 +189,7 @@ TEST_F(CopyExif, AFifoTakesTheBlockInPlace) {
     close(reader);
     ASSERT_GT(n, 0);
     got.resize(static_cast<std::size_t>(n));
-    EXPECT_EQ(got, text(copied_app1(vxtest::exif_payload(10))));
+    EXPECT_EQ(got, vxtest::as_text(copied_app1(vxtest::exif_payload(10))));
     EXPECT_TRUE(S_ISFIFO(state_of(fifo).mode));
 }
 
@@ -211,7 +207,7 @@ TEST_F(CopyExif, ThroughALinkTheFileItNamesIsReplaced) {
     put("target.jpg", bytes(10, 'o'));
     ASSERT_EQ(symlink("target.jpg", dir.file("link.jpg").c_str()), 0);
     EXPECT_EQ(vx_copy_exif(source.c_str(), dir.file("link.jpg").c_str(), 0), VX_OK);
-    EXPECT_EQ(vxtest::read_file(dir.file("target.jpg")), text(copied_app1(exif)));
+    EXPECT_EQ(vxtest::read_file(dir.file("target.jpg")), vxtest::as_text(copied_app1(exif)));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.jpg")));
 }
 
@@ -239,7 +235,7 @@ TEST_F(CopyExif, ADirectoryTheUserMayNotWriteIsRefused) {
 TEST_F(CopyExif, TheDestinationMayBeTheSource) {
     const auto source = put("in.jpg", jpeg_source);
     EXPECT_EQ(vx_copy_exif(source.c_str(), source.c_str(), 0), VX_OK);
-    EXPECT_EQ(vxtest::read_file(source), text(copied_app1(exif)));
+    EXPECT_EQ(vxtest::read_file(source), vxtest::as_text(copied_app1(exif)));
     EXPECT_EQ(names_in(dir.path()), names{"in.jpg"});
 }
 
@@ -250,7 +246,7 @@ TEST_F(CopyExif, TheBackupFlagKeepsTheReplacedFile) {
     const file_state before = state_of(destination);
     EXPECT_EQ(vx_copy_exif(source.c_str(), destination.c_str(), VX_OUTPUT_BACKUP), VX_OK);
     EXPECT_EQ(state_of(dir.file("out_bak.jpg")), before);
-    EXPECT_EQ(vxtest::read_file(destination), text(copied_app1(exif)));
+    EXPECT_EQ(vxtest::read_file(destination), vxtest::as_text(copied_app1(exif)));
     // The same with no room for a backup name: refused, nothing replaced.
     const std::string own(92 - dir.path().size(), 'n');
     const auto long_name = put(own + ".jpg", bytes(10, 'o'));
