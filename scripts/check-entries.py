@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks that the library never calls its own exported C names.
 
-The exported names are the C symbols that the rooms' entries.cpp objects
-define. Any other object file of the library that refers to one of them, or
+The exported names are the C symbols that the rooms' entries objects define:
+entries.cpp, and <concern>_entries.cpp where a room keeps an entry apart so
+that programs not calling it do not link what it brings in. Any other object file of the library that refers to one of them, or
 defines one itself, is printed, and the check exits 1: a program defining a
 function of that name would otherwise rewire the library or fail to link.
 Reads the symbols with nm from a build folder.
@@ -29,7 +30,8 @@ def main():
     build = pathlib.Path(sys.argv[1])
     base = build / "CMakeFiles/vantix.dir"
     objects = sorted(base.rglob("*.o"))
-    entries = [obj for obj in objects if obj.name == "entries.cpp.o"]
+    entries = [obj for obj in objects
+               if obj.name == "entries.cpp.o" or obj.name.endswith("_entries.cpp.o")]
     if not entries:
         sys.exit(f"entries: no entries.cpp objects under {base}")
     # The entries' own C names; C++ names are inline copies, not entries.
@@ -47,7 +49,8 @@ def main():
             bad += 1
     if bad:
         sys.exit(1)
-    print(f"entries: ok ({len(exported)} exported names in {len(entries)} rooms, "
+    rooms = len({obj.parent for obj in entries})
+    print(f"entries: ok ({len(exported)} exported names in {rooms} rooms, "
           f"none used or defined by the other {len(objects) - len(entries)} objects)")
 
 

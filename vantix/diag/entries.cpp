@@ -2,7 +2,6 @@
 #include "vantix/diag/alloc.hpp"
 #include "vantix/diag/entry.hpp"
 #include "vantix/diag/errors.hpp"
-#include "vantix/diag/message_handler.hpp"
 
 VX_ENTRY const char *exif_strerror(int32_t code) {
     return vx::exif_strerror(code);
@@ -18,8 +17,4 @@ VX_ENTRY void exif_mfree(void *payload, const char *tag) {
 
 VX_ENTRY uint32_t exif_alloc_count(void) {
     return vx::exif_alloc_count();
-}
-
-VX_ENTRY void vx_set_message_handler(vx_message_handler handler, void *context) {
-    vx::set_message_handler(handler, context);
 }
