@@ -54,7 +54,8 @@ int give_up(vx_output_state &state, int error) {
 int copy_whole(MFILE *source, MFILE *copy, off_t size) {
     errno = 0;
     if (vx::copy_file_data(source, copy, 0) != VX_OK) return errno != 0 ? errno : EIO;
-    if (std::fflush(copy->fp) != 0 || fsync(fileno(copy->fp)) != 0) return errno;
+    // copy_file_data has handed its bytes to the system; only the sync is left.
+    if (fsync(fileno(copy->fp)) != 0) return errno;
     struct stat made {};
     if (fstat(fileno(copy->fp), &made) != 0) return errno;
     return made.st_size == size ? 0 : EFBIG;

@@ -2,16 +2,15 @@
 #include "vantix/output/output.hpp"
 
 #include <cerrno>
-#include <cstring>
 
 #include <vantix/errors.h>
 #include <vantix/image_types.h>
 
 #include "mfile/mfile.hpp"
-#include "vantix/diag/diag.hpp"
 #include "vantix/fileops/fileops.hpp"
 #include "vantix/fileops/stream_flush.hpp"
 #include "vantix/image/jpeg_segments.hpp"
+#include "vantix/output/output_messages.hpp"
 #include "vantix/output/start_output.hpp"
 
 int vx::output::start_output(MFILE *handle, std::uint16_t file_type) {
@@ -24,10 +23,7 @@ int vx::output::start_output(MFILE *handle, std::uint16_t file_type) {
 
 int vx::create_output_file(const char *path, uint16_t file_type, MFILE **handle_out) {
     MFILE *handle = vx::mfopen(path, "wb+");
-    if (!handle) {
-        vx::report_error("Error: Can't open file %s: %s\n", path, std::strerror(errno));
-        return VX_ERR_OPEN;
-    }
+    if (!handle) return vx::output::open_refused(path, errno);
     *handle_out = handle;
     return vx::output::start_output(handle, file_type);
 }

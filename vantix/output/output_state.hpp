@@ -16,12 +16,13 @@ enum class vx_backup_kind {
 };
 
 struct vx_output_state {
-    unsigned flags = 0;
-    bool in_place = false;       // a device or FIFO: nothing to rename or remove
-    bool replaces = false;       // an existing regular file is replaced
+    bool keep_backup = false;    // VX_OUTPUT_BACKUP, and an existing regular file is replaced
     const char *shown = nullptr; // the destination as the caller gave it, for messages
     const char *final_path = ""; // the name the temporary file is renamed to
     char *temp_path = nullptr;   // the temporary file; empty when written in place
+
+    // A device or FIFO: nothing to rename or remove.
+    bool in_place() const { return temp_path[0] == '\0'; }
     vx_backup_kind backup = vx_backup_kind::none;
     std::array<char, FILE_NAME_MAX + 1> backup_path{}; // the backup's name, once made
 };

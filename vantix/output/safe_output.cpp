@@ -69,7 +69,6 @@ int check_writable(const char *path) {
 int open_in_place(vx_output &out, const char *path, std::uint16_t type) {
     vx_output_state *state = new_state(path, "", 1);
     if (state == nullptr) return vx::output::open_refused(path, ENOMEM);
-    state->in_place = true;
     MFILE *handle = nullptr;
     const int result = vx::create_output_file(path, type, &handle);
     if (result != VX_OK) {
@@ -90,8 +89,7 @@ int open_beside(vx_output &out, const char *path, const destination &found, cons
         vx::output::directory_length(final_path) + vx::output::temp_name_room;
     vx_output_state *state = new_state(path, final_path, temp_room);
     if (state == nullptr) return vx::output::open_refused(path, ENOMEM);
-    state->flags = flags;
-    state->replaces = like != nullptr;
+    state->keep_backup = (flags & VX_OUTPUT_BACKUP) != 0 && like != nullptr;
     MFILE *handle = nullptr;
     if (const int error =
             vx::output::create_temporary(final_path, like, state->temp_path, temp_room, handle)) {
@@ -116,7 +114,7 @@ int close_output(const vx_output_state &state, MFILE *handle, int code) {
         code = vx::output::write_failed(state.shown, "an earlier write failed");
     if (code == VX_OK && std::fflush(stream) != 0)
         code = vx::output::write_failed(state.shown, std::strerror(errno));
-    if (code == VX_OK && !state.in_place && fsync(fileno(stream)) != 0)
+    if (code == VX_OK && !state.in_place() && fsync(fileno(stream)) != 0)
         code = vx::output::write_failed(state.shown, std::strerror(errno));
     if (vx::mfclose(handle) != 0 && code == VX_OK)
         code = vx::output::write_failed(state.shown, std::strerror(errno));
@@ -128,7 +126,7 @@ int close_output(const vx_output_state &state, MFILE *handle, int code) {
 // disk before the rename that leaves the old file under it alone, and the
 // rename before the caller is told that the file is in place.
 int replace_destination(vx_output_state &state) {
-    const bool backup = (state.flags & VX_OUTPUT_BACKUP) != 0 && state.replaces;
+    const bool backup = state.keep_backup;
     if (backup) {
         if (const int result = vx::output::keep_backup(state)) return result;
         vx::output::sync_directory_of(state.final_path);
@@ -175,7 +173,7 @@ int vx::vx_output_finish(vx_output *out, int code) {
     *out = vx_output{};
     if (state == nullptr) return code != VX_OK ? code : VX_ERR_OPEN; // nothing was written
     if (handle != nullptr) code = close_output(*state, handle, code);
-    if (!state->in_place) {
+    if (!state->in_place()) {
         if (code == VX_OK) code = replace_destination(*state);
         if (code != VX_OK) unlink(state->temp_path); // ours; the destination stays
     }

@@ -27,10 +27,9 @@ class source_file {
     // Opens and identifies `path`, then locates its blocks and checks its
     // EXIF block. Returns the first failure.
     int open(const char *path) {
-        const int opened = vx::open_image_file(path, "rb", &type_, &handle_);
         // With VX_ERR_SEEK the handle is handed out all the same and closed
-        // here; with the other failures there is none.
-        if (opened != VX_OK && opened != VX_ERR_SEEK) handle_ = nullptr;
+        // with this source; with the other failures none is.
+        const int opened = vx::open_image_file(path, "rb", &type_, &handle_);
         if (opened != VX_OK) return opened;
         if (const int located = vx::locate_image_blocks(handle_, type_, &places_)) return located;
         // The check leaves an MRW handle where the walk put it, where
