@@ -37,21 +37,19 @@ void report_trace(const char *format, ...) {
     VX_REPORT(VX_MSG_TRACE, !global_options.trace);
 }
 
-#undef VX_REPORT
-
 namespace {
 
-[[gnu::format(printf, 2, 3)]] void say(int kind, const char *format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    write_message(kind, format, arguments);
-    va_end(arguments);
+// The assertion's message, which nothing silences.
+[[gnu::format(printf, 1, 2)]] void say_assertion(const char *format, ...) {
+    VX_REPORT(VX_MSG_ASSERT, false);
 }
 
 } // namespace
 
+#undef VX_REPORT
+
 void assert_stop(int line) {
-    say(VX_MSG_ASSERT, "ASSERT failed at %d in %s\n", line, source_unit);
+    say_assertion("ASSERT failed at %d in %s\n", line, source_unit);
     std::exit(1);
 }
 

@@ -20,10 +20,6 @@ std::FILE *default_stream(int kind) {
     return kind == VX_MSG_ASSERT || kind == VX_MSG_TRACE ? stdout : stderr;
 }
 
-void deliver(const vx::message_route &route, int kind, const char *line) {
-    route.call(route, kind, line);
-}
-
 // A message too long for the line buffer: whole in a block of its own, or,
 // without memory for one, what the buffer holds with its last byte made the
 // newline.
@@ -34,11 +30,11 @@ void deliver_long(const vx::message_route &route, int kind, std::size_t length,
         vx::exif_malloc(static_cast<uint32_t>(length + 1), long_line_tag, __LINE__));
     if (block == nullptr) {
         cut[line_room - 2] = '\n';
-        deliver(route, kind, cut.data());
+        route.call(route, kind, cut.data());
         return;
     }
     std::vsnprintf(block, length + 1, format, arguments);
-    deliver(route, kind, block);
+    route.call(route, kind, block);
     vx::exif_mfree(block, long_line_tag);
 }
 
@@ -63,10 +59,10 @@ void write_message(int kind, const char *format, std::va_list arguments) {
     }
     std::va_list again;
     va_copy(again, arguments);
-    std::array<char, line_room> line{};
+    std::array<char, line_room> line; // vsnprintf ends the text it writes
     const int length = std::vsnprintf(line.data(), line.size(), format, arguments);
     if (length >= 0 && static_cast<std::size_t>(length) < line.size())
-        deliver(route, kind, line.data());
+        route.call(route, kind, line.data());
     else if (length >= 0)
         deliver_long(route, kind, static_cast<std::size_t>(length), line, format, again);
     va_end(again);
