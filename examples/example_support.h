@@ -1,5 +1,5 @@
-/* What the example programs share: their usage line and how they report a
- * library error. */
+/* What the example programs share: their usage line, how they open an image
+ * and how they report a library error. */
 #ifndef VANTIX_EXAMPLE_SUPPORT_H
 #define VANTIX_EXAMPLE_SUPPORT_H
 
@@ -12,6 +12,16 @@
 static inline int print_usage(const char *usage) {
     fprintf(stderr, "usage: %s\n", usage);
     return 2;
+}
+
+/* Opens and identifies the image at `path` for reading. On VX_OK `*handle`
+ * is open; on any failure it is NULL (the handle open_image_file hands out
+ * with VX_ERR_SEEK is closed here). */
+static inline int open_image(const char *path, uint16_t *type, MFILE **handle) {
+    int code = open_image_file(path, "rb", type, handle);
+    if (code == VX_ERR_SEEK) close_file(*handle);
+    if (code != VX_OK) *handle = NULL;
+    return code;
 }
 
 /* What follows the text of a code: a word on why a first APP1 segment that

@@ -15,8 +15,7 @@ int main(int argc, char **argv) {
     uint16_t type = IFT_UNKNOWN;
     MFILE *source = NULL;
     block_locations places;
-    int code = open_image_file(source_path, "rb", &type, &source);
-    if (code == VX_ERR_SEEK) close_file(source); /* handed out all the same */
+    int code = open_image(source_path, &type, &source);
     if (code == VX_OK) {
         code = locate_image_blocks(source, type, &places);
         /* No metadata block at all, or blocks without a recording. */

@@ -40,8 +40,7 @@ int main(int argc, char **argv) {
     uint16_t exif_type = IFT_UNKNOWN;
     MFILE *exif_source = NULL;
     block_locations exif_places;
-    int code = open_image_file(exif_path, "rb", &exif_type, &exif_source);
-    if (code == VX_ERR_SEEK) close_file(exif_source); /* handed out all the same */
+    int code = open_image(exif_path, &exif_type, &exif_source);
     if (code == VX_OK) {
         code = locate_image_blocks(exif_source, exif_type, &exif_places);
         if (code == VX_OK) code = vx_exif_check(exif_source, exif_type, &exif_places);
@@ -53,18 +52,18 @@ int main(int argc, char **argv) {
     uint16_t image_type = IFT_UNKNOWN;
     MFILE *image = NULL;
     block_locations image_places = {0};
-    code = open_image_file(image_path, "rb", &image_type, &image);
-    if (code == VX_ERR_SEEK) close_file(image);
+    code = open_image(image_path, &image_type, &image);
     if (code == VX_OK) {
         if (image_type != IFT_JPEG) code = VX_ERR_NOT_JPEG;
         if (code == VX_OK) code = locate_image_blocks(image, image_type, &image_places);
-        if (code == VX_ERR_NO_EXIF) image_places.exif_offset = 0; /* it just has no APP1 */
         /* Only an EXIF segment is replaced: a first APP1 of another kind
          * (XMP) would be lost, and the image's own EXIF block kept after the
          * new one. One holding the identifier alone is EXIF all the same. */
-        if (code == VX_OK || code == VX_ERR_NO_EXIF)
+        if (code == VX_OK)
             code = vx_exif_check(image, image_type, &image_places);
-        if (code == VX_ERR_NO_EXIF) code = VX_OK;
+        else if (code == VX_ERR_NO_EXIF)
+            image_places.exif_offset = 0;
+        if (code == VX_ERR_NO_EXIF) code = VX_OK; /* it just has no APP1 */
         if (code != VX_OK) close_file(image);
     }
     if (code != VX_OK) {
