@@ -8,16 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,6 +23,7 @@
 
 #include <vantix/vantix.h>
 
+#include "support/fifo.hpp"
 #include "support/exif_request.hpp"
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
@@ -126,34 +124,20 @@ void mrw_block_past_the_buffer_from_its_last_byte(const std::string &path) {
 
 // ---- made by the row ---------------------------------------------------------
 
-// Opening a FIFO waits for a writer. A helper thread stands by: it can open
-// the FIFO for writing without waiting only while a reader holds it open, so
-// it succeeds exactly when the library opened the FIFO (which also frees it).
+// Opening a FIFO waited for a writer.
 void fifo_as_the_image(const std::string &) {
     vxtest::temp_dir dir;
     const std::string fifo = dir.file("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::atomic<bool> done{false}, opened_by_the_library{false};
-    std::thread stand_by([&] {
-        for (int i = 0; i < 500 && !done; ++i) {
-            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                opened_by_the_library = true;
-                close(fd);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
     const uint32_t blocks = exif_alloc_count();
     uint16_t type = 0;
     MFILE *handle = nullptr;
     vxtest::message_capture messages;
-    EXPECT_EQ(open_image_file(fifo.c_str(), "rb", &type, &handle), VX_ERR_NOT_IMAGE);
-    done = true;
-    stand_by.join();
+    const bool opened = vxtest::opens_fifo(fifo, [&] {
+        EXPECT_EQ(open_image_file(fifo.c_str(), "rb", &type, &handle), VX_ERR_NOT_IMAGE);
+    });
     EXPECT_EQ(messages.text(), "");
-    EXPECT_FALSE(opened_by_the_library);
+    EXPECT_FALSE(opened);
     EXPECT_EQ(type, IFT_UNKNOWN);
     EXPECT_EQ(exif_alloc_count(), blocks);
 }

@@ -4,13 +4,10 @@
 // none reports success.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +17,7 @@
 #include <vantix/image_blocks.h>
 #include <vantix/image_types.h>
 
+#include "support/fifo.hpp"
 #include "support/exif_request.hpp"
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
@@ -212,28 +210,6 @@ TEST_F(RequestIoFailures, DirectoryAsTheDestinationCantBeOpened) {
     EXPECT_EQ(outcome.result, VX_ERR_OPEN);
 }
 
-// Calls `operation` while a helper thread stands ready to open `fifo` for
-// writing after a few seconds, which would free an open waiting for a writer.
-// Returns how long the operation took.
-template <typename Operation>
-std::chrono::milliseconds without_waiting_for_a_writer(const std::string &fifo,
-                                                       Operation operation) {
-    std::atomic<bool> done{false};
-    std::thread rescue([&] {
-        for (int i = 0; i < 300 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (done) return;
-        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) close(fd);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    operation();
-    done = true;
-    rescue.join();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 start);
-}
-
 TEST_F(RequestIoFailures, FifoAsTheImageIsRefusedWithoutWaitingForAWriter) {
     const std::string fifo = dir.file("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -242,10 +218,10 @@ TEST_F(RequestIoFailures, FifoAsTheImageIsRefusedWithoutWaitingForAWriter) {
     MFILE *in = nullptr;
     int result = -1;
     vxtest::message_capture messages;
-    const auto took = without_waiting_for_a_writer(
-        fifo, [&] { result = open_image_file(fifo.c_str(), "rb", &type, &in); });
+    const bool opened =
+        vxtest::opens_fifo(fifo, [&] { result = open_image_file(fifo.c_str(), "rb", &type, &in); });
     EXPECT_EQ(messages.text(), "");
-    EXPECT_LT(took.count(), 2000);
+    EXPECT_FALSE(opened); // so it could not wait for a writer
     EXPECT_EQ(result, VX_ERR_NOT_IMAGE);
     EXPECT_EQ(type, IFT_UNKNOWN);
     EXPECT_EQ(exif_alloc_count(), blocks_before);
@@ -254,18 +230,15 @@ TEST_F(RequestIoFailures, FifoAsTheImageIsRefusedWithoutWaitingForAWriter) {
 TEST_F(RequestIoFailures, FifoAsTheDestinationTakesAJpegBlockButNotAnMrwOne) {
     const std::string fifo = dir.file("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
+    vxtest::fifo_reader reader(fifo);
+    ASSERT_TRUE(reader.is_open());
 
     // A stream has no offsets: the JPEG block goes through as it is.
     const bytes image = vxtest::jpeg().app1(vxtest::exif_payload(10)).sos().bytes;
     const vxtest::temp_file jpeg_source(image);
     EXPECT_EQ(vxtest::copy_exif_to_file(jpeg_source.path(), fifo).result, VX_OK);
-    std::vector<unsigned char> got(100);
-    const ssize_t n = read(reader, got.data(), got.size());
-    ASSERT_GT(n, 0);
-    got.resize(static_cast<std::size_t>(n));
-    EXPECT_EQ(got, join({{0xFF, 0xD8, 0xFF, 0xE1}, bytes(image.begin() + 4, image.begin() + 22)}));
+    EXPECT_EQ(reader.take(), vxtest::as_text(join({{0xFF, 0xD8, 0xFF, 0xE1},
+                                                   bytes(image.begin() + 4, image.begin() + 22)})));
 
     // The MRW identifier is written at an offset, which a FIFO can't tell.
     const vxtest::temp_file mrw_source(big_mrw);
@@ -276,7 +249,6 @@ TEST_F(RequestIoFailures, FifoAsTheDestinationTakesAJpegBlockButNotAnMrwOne) {
               "Error: Seek failed for file write Destination File: Illegal seek\n");
     EXPECT_EQ(outcome.failed_step, "copy");
     EXPECT_EQ(outcome.result, VX_ERR_SEEK);
-    close(reader);
 }
 
 } // namespace

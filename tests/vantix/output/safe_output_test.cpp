@@ -21,6 +21,7 @@
 #include <vantix/settings.h>
 #include <vantix/vx_output.h>
 
+#include "support/fifo.hpp"
 #include "support/allocation_sweep.hpp"
 #include "support/child_process.hpp"
 #include "support/file_state.hpp"
@@ -165,16 +166,12 @@ TEST_F(SafeOutput, ADeviceIsWrittenInPlaceAndKept) {
 TEST_F(SafeOutput, AFifoIsWrittenInPlaceAndNeverRemoved) {
     const std::string fifo = dir.file("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
+    vxtest::fifo_reader reader(fifo);
+    ASSERT_TRUE(reader.is_open());
     EXPECT_EQ(write_output(fifo, "through"), VX_OK);
     EXPECT_EQ(write_output(fifo, "failed", VX_ERR_NO_EXIF), VX_ERR_NO_EXIF);
-    std::string got(100, '\0');
-    const ssize_t n = read(reader, got.data(), got.size());
-    close(reader);
-    ASSERT_GT(n, 0);
-    got.resize(static_cast<std::size_t>(n));
-    EXPECT_EQ(got.substr(0, 9), soi + "through"); // what a failed run wrote went through too
+    EXPECT_EQ(reader.take().substr(0, 9),
+              soi + "through"); // what a failed run wrote went through too
     EXPECT_TRUE(S_ISFIFO(state_of(fifo).mode));
     EXPECT_EQ(names_in(dir.path()), names{"pipe"});
 }

@@ -17,6 +17,7 @@
 #include <vantix/settings.h>
 #include <vantix/vx_requests.h>
 
+#include "support/fifo.hpp"
 #include "support/allocation_sweep.hpp"
 #include "support/child_process.hpp"
 #include "support/file_state.hpp"
@@ -181,15 +182,10 @@ TEST_F(CopyExif, AFifoTakesTheBlockInPlace) {
     const auto source = put("in.jpg", vxtest::jpeg().app1(vxtest::exif_payload(10)).sos().bytes);
     const std::string fifo = dir.file("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
+    vxtest::fifo_reader reader(fifo);
+    ASSERT_TRUE(reader.is_open());
     EXPECT_EQ(vx_copy_exif(source.c_str(), fifo.c_str(), 0), VX_OK);
-    std::string got(100, '\0');
-    const ssize_t n = read(reader, got.data(), got.size());
-    close(reader);
-    ASSERT_GT(n, 0);
-    got.resize(static_cast<std::size_t>(n));
-    EXPECT_EQ(got, vxtest::as_text(copied_app1(vxtest::exif_payload(10))));
+    EXPECT_EQ(reader.take(), vxtest::as_text(copied_app1(vxtest::exif_payload(10))));
     EXPECT_TRUE(S_ISFIFO(state_of(fifo).mode));
 }
 
