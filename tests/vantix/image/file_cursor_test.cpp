@@ -21,6 +21,7 @@
 
 #include "mfile/stream_buffer.hpp"
 #include "support/global_state.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "vantix/image/file_cursor.hpp"
 
@@ -39,6 +40,7 @@ struct outcome {
     long result = 0;
     std::vector<unsigned char> bytes;
     std::string messages;
+    std::string kinds; // the messages' kinds, in order
     bool operator==(const outcome &) const = default;
 };
 
@@ -62,7 +64,7 @@ std::vector<unsigned char> patterned(std::size_t size) {
 outcome by_handle(MFILE *h, const step &s) {
     outcome out;
     std::vector<unsigned char> buffer(s.count);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     switch (s.what) {
     case op::read:
         buffer.resize(mfread(buffer.data(), 1, buffer.size(), h));
@@ -91,14 +93,15 @@ outcome by_handle(MFILE *h, const step &s) {
         break;
     }
     }
-    out.messages = testing::internal::GetCapturedStderr();
+    out.messages = messages.text();
+    out.kinds = messages.kinds();
     return out;
 }
 
 outcome by_cursor(vx::file_cursor &in, const step &s) {
     outcome out;
     std::vector<unsigned char> scratch(s.count);
-    testing::internal::CaptureStderr();
+    vxtest::message_capture messages;
     switch (s.what) {
     case op::read: {
         const auto bytes = in.read(scratch);
@@ -126,7 +129,8 @@ outcome by_cursor(vx::file_cursor &in, const step &s) {
         break;
     }
     }
-    out.messages = testing::internal::GetCapturedStderr();
+    out.messages = messages.text();
+    out.kinds = messages.kinds();
     return out;
 }
 
@@ -170,9 +174,8 @@ class FileCursor : public vxtest::fresh_settings {
                                static_cast<int32_t>(content.size()));
         }
         if (h != nullptr && kind.at) {
-            testing::internal::CaptureStderr();
+            vxtest::message_capture silenced; // a seek past a memory file's data
             mfseek(h, static_cast<int32_t>(*kind.at), SEEK_SET);
-            testing::internal::GetCapturedStderr();
         }
         return h;
     }
@@ -206,7 +209,7 @@ class FileCursor : public vxtest::fresh_settings {
 
 void PrintTo(const outcome &o, std::ostream *os) {
     *os << "result " << o.result << ", " << o.bytes.size() << " bytes, messages \"" << o.messages
-        << "\"";
+        << "\" (" << o.kinds << ")";
 }
 
 void PrintTo(const state &s, std::ostream *os) {
