@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shows that check-abi.sh holds the policy, on a tiny library built here: against
 # a baseline of it, an added function passes; a removed function, a changed record
-# and a changed signature fail; a removal passes once the soname moved with it.
+# and a changed signature fail; a removal passes once the soname moved with it, and
+# not when the library has no soname at all.
 #   check-abi-test.sh CC
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,9 +10,11 @@ cc=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-build() {  # NAME SONAME SOURCE
+build() {  # NAME SONAME|- SOURCE
+  local soname=()
+  [ "$2" = - ] || soname=(-Wl,-soname,"$2")
   printf '%s\n' "$3" >"$work/$1.c"
-  "$cc" -g -shared -fPIC -Wl,-soname,"$2" "$work/$1.c" -o "$work/lib$1.so"
+  "$cc" -g -shared -fPIC "${soname[@]}" "$work/$1.c" -o "$work/lib$1.so"
 }
 record='struct rec { int a; int b; };'
 first='int first(struct rec *r) { return r->a; }'
@@ -27,6 +30,7 @@ cases=(
   "record    libt.so.1  struct rec { int a; long b; }; $first $second       fail"
   "signature libt.so.1  $record $first int second(long x) { return x; }     fail"
   "moved     libt.so.2  $record $first                                      pass"
+  "nosoname  -          $record $first                                      fail"
 )
 failures=0
 for row in "${cases[@]}"; do

@@ -18,6 +18,10 @@ compare() {
 
 old_soname=$(sed -n "s/^<abi-corpus .* soname='\([^']*\)'.*/\1/p" "$baseline")
 new_soname=$(objdump -p "$library" | awk '$1 == "SONAME" {print $2}')
+# Without both, a moved soname could not be told from a baseline or a library
+# this script can't read, and every build would pass unchecked.
+[ -n "$old_soname" ] || { echo "abi: no soname found in $baseline"; exit 1; }
+[ -n "$new_soname" ] || { echo "abi: $library has no soname"; exit 1; }
 if [ "$old_soname" != "$new_soname" ]; then
   echo "abi: the soname moved from $old_soname to $new_soname, so a new ABI starts;"
   echo "abi: record it with: $record"

@@ -28,7 +28,8 @@ for page in man1/quorbin.1 man3/vantix.3; do
 done
 "$tree/bin/quorbin" -v | grep '^quorbin V2.7.4 - 29-November-2006$' >/dev/null
 
-# Runs a consumer as its linkage asks, after checking what it needs.
+# Runs a consumer as its linkage asks, after checking what it needs; what a
+# failing one printed is shown.
 run() {  # shared|static PROGRAM
   local needed
   needed=$(readelf -d "$2" | grep -c 'NEEDED.*\[libvantix\.so\.2\]' || true)
@@ -36,10 +37,10 @@ run() {  # shared|static PROGRAM
     [ "$needed" = 1 ] || fail "$2 does not need libvantix.so.2"
     LD_LIBRARY_PATH=$lib ldd "$2" | grep -F "libvantix.so.2 => $lib/libvantix.so.2" >/dev/null ||
       fail "$2 does not find the tree's libvantix.so.2"
-    LD_LIBRARY_PATH=$lib "$2" >/dev/null
+    LD_LIBRARY_PATH=$lib "$2" >"$work/run.log" 2>&1 || { cat "$work/run.log"; fail "$2 failed"; }
   else
     [ "$needed" = 0 ] || fail "$2 needs libvantix.so.2"
-    env -u LD_LIBRARY_PATH "$2" >/dev/null
+    env -u LD_LIBRARY_PATH "$2" >"$work/run.log" 2>&1 || { cat "$work/run.log"; fail "$2 failed"; }
   fi
 }
 
