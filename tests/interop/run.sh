@@ -57,7 +57,26 @@ same() { diff <(printf '%s\n' "$1") <(printf '%s\n' "$2"); }
 # length value, then its payload, which starts with "Exif\0\0".
 starts_with_app1() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' \n')" = "ffd8ffe1" ]; }
 app1_length() { od -An -tu1 -j4 -N2 "$1" | awk '{ print $1 * 256 + $2 }'; }
-holds_exif_id() { [ "$(tail -c +7 "$1" | head -c 6 | od -An -c | tr -s ' ')" = " E x i f \\0 \\0" ]; }
+# "Exif\0\0" after the APP1 length field at OFFSET (4 by default: a made file).
+holds_exif_id() { # FILE [OFFSET]
+  [ "$(tail -c +$((${2:-4} + 3)) "$1" | head -c 6 | od -An -c | tr -s ' ')" = " E x i f \\0 \\0" ]
+}
+# The TIFF data exiftool extracts from FILE, extracted once per file: the name
+# of the file that holds it.
+exif_data() { # FILE
+  local out
+  out=exif-$(printf '%s' "$1" | tr '/' '_').tiff
+  [ -e "$out" ] || exiftool -b -EXIF "$1" >"$out"
+  printf '%s\n' "$out"
+}
+# A made file is FF D8, then one APP1 segment whose length is the TIFF data's
+# plus 8, "Exif\0\0", then exactly the TIFF data in EXPECTED, and nothing more.
+app1_holds_exif() { # FILE EXPECTED
+  starts_with_app1 "$1"
+  holds_exif_id "$1"
+  [ "$(app1_length "$1")" -eq $(($(stat -c %s "$2") + 8)) ]
+  tail -c +13 "$1" | cmp "$2" -
+}
 
 # ---- fixtures ------------------------------------------------------------------
 "$here/make_fixtures.sh" "$work"
@@ -91,20 +110,9 @@ for f in "${fixtures[@]}"; do
 done
 
 # ---- b) copy-exif --------------------------------------------------------------
-app1_tiff_data() { # JPEG made by copy-exif: FF D8, FF E1, length, "Exif\0\0", TIFF data
-  local length
-  length=$(app1_length "$1")
-  tail -c +11 "$1" | head -c $((length - 8))
-}
 copy_exif_matches() {
   "$build/examples/copy-exif" "$1" copy.jpg
-  starts_with_app1 copy.jpg
-  holds_exif_id copy.jpg
-  exiftool -b -EXIF "$1" >expected.tiff
-  app1_tiff_data copy.jpg >actual.tiff
-  cmp expected.tiff actual.tiff
-  # nothing after the segment
-  [ "$(stat -c %s copy.jpg)" -eq $((4 + $(stat -c %s expected.tiff) + 8)) ]
+  app1_holds_exif copy.jpg "$(exif_data "$1")"
 }
 for f in exif.jpg all.jpg thumb.jpg other-exif.jpg; do
   check "copy-exif of $f holds exiftool's EXIF data" copy_exif_matches "$f"
@@ -154,9 +162,7 @@ request_copies_first_app1() { # IMAGE EXPECTED-BLOCKS
   { printf '\377\330\377\341'; tail -c +$((offset + 1)) "$1" | head -c "$length"; } >expected.bin
   cmp expected.bin copy.jpg
   if holds_exif_id copy.jpg; then
-    exiftool -b -EXIF "$1" >expected.tiff
-    tail -c +13 copy.jpg >actual.tiff
-    cmp expected.tiff actual.tiff
+    tail -c +13 copy.jpg | cmp "$(exif_data "$1")" -
   else
     echo "first APP1 is not EXIF: $(tail -c +7 copy.jpg | head -c 28 | tr -c '[:print:]' .)"
   fi
@@ -165,12 +171,7 @@ request_copies_first_app1() { # IMAGE EXPECTED-BLOCKS
 one_call_copies_exif() { # IMAGE: the APP1 holds "Exif\0\0" and exiftool's EXIF data
   rm -f one.jpg
   [ "$("$build/tests/copy_request" "$1" one.jpg)" = "copy 0" ]
-  starts_with_app1 one.jpg
-  holds_exif_id one.jpg
-  exiftool -b -EXIF "$1" >expected.tiff
-  tail -c +13 one.jpg >actual.tiff
-  cmp expected.tiff actual.tiff
-  [ "$(app1_length one.jpg)" -eq $(($(stat -c %s expected.tiff) + 8)) ]
+  app1_holds_exif one.jpg "$(exif_data "$1")"
 }
 one_call_refuses() { # IMAGE CODE: refused with CODE, no file made
   rm -f one.jpg
@@ -178,10 +179,7 @@ one_call_refuses() { # IMAGE CODE: refused with CODE, no file made
   [ ! -e one.jpg ]
 }
 first_app1_is_exif() { # IMAGE EXPECTED-BLOCKS: "Exif\0\0" and more after the length field
-  local offset length
-  offset=$(field exif "$2" 1) length=$(field exif "$2" 2)
-  [ "$length" -gt 8 ] &&
-    [ "$(tail -c +$((offset + 3)) "$1" | head -c 6 | od -An -c | tr -s ' ')" = " E x i f \\0 \\0" ]
+  [ "$(field exif "$2" 2)" -gt 8 ] && holds_exif_id "$1" "$(field exif "$2" 1)"
 }
 for f in "${real_files[@]}"; do
   name=${f#"$real_cache/"}
@@ -226,14 +224,9 @@ mrw_request_wraps_ttw() { # MRW EXPECTED-BLOCKS
   length=$(field exif "$2" 2)
   rm -f copy.jpg
   [ "$("$build/tests/locate_dump" "$1" copy.jpg | tail -1)" = "copy 0" ]
-  # FF D8 FF E1, the length value (TIFF data + 8), "Exif\0\0", the TIFF data
-  starts_with_app1 copy.jpg
-  [ "$(app1_length copy.jpg)" -eq $((length + 8)) ]
-  holds_exif_id copy.jpg
-  exiftool -b -EXIF "$1" >expected.tiff
-  [ "$(stat -c %s expected.tiff)" -eq "$length" ]
-  tail -c +13 copy.jpg >actual.tiff
-  cmp expected.tiff actual.tiff
+  # the TTW data's length is that of the TIFF data exiftool extracts
+  [ "$(stat -c %s "$(exif_data "$1")")" -eq "$length" ]
+  app1_holds_exif copy.jpg "$(exif_data "$1")"
 }
 for f in "${mrw_files[@]}"; do
   expected=$(expected_mrw_blocks "$f")
@@ -249,8 +242,7 @@ done
 
 # ---- i) a first APP1 that is no EXIF block -------------------------------------------
 refused_though_exif_follows() { # IMAGE
-  exiftool -b -EXIF "$1" >later.tiff
-  [ -s later.tiff ] # exiftool finds the EXIF block in the second APP1
+  [ -s "$(exif_data "$1")" ] # exiftool finds the EXIF block in the second APP1
   one_call_refuses "$1" 6
 }
 for f in xmp-first.jpg empty-app1.jpg; do
