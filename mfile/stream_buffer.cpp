@@ -68,7 +68,7 @@ namespace {
 // The window: 64 KiB, a whole divisor of the 256 KiB passes of copy_file_data,
 // so that large reads still go straight to the caller's buffer in one read
 // each.
-constexpr std::size_t window_size = 65536;
+constexpr std::size_t window_size = stream_window_size;
 
 // The windows: static, so that opening and closing a file costs no heap block
 // of this size; a tool reads from one or two files at a time. The library
@@ -202,10 +202,7 @@ bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence) {
     if (!plain_get_mode(fp)) return false;
     const std::int64_t start = start_of(fp);
     const std::int64_t target = whence == SEEK_CUR ? position_of(fp) + offset : offset;
-    if (target < start) return false;
-    if (target > fp->_offset &&
-        (target - start > fp->_IO_buf_end - fp->_IO_buf_base || !fill(fp, target)))
-        return false;
+    if (target < start || !fill(fp, target)) return false;
     move_to(fp, target);
     return true;
 }
@@ -214,8 +211,7 @@ bool seek_in_buffer(std::FILE *fp, std::int64_t offset, int whence) {
 // its own reads would tell that end apart, and its readers make them.
 bool hold_in_buffer(std::FILE *fp, std::int64_t upto, window &held) {
     if (!plain_get_mode(fp) || (fp->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0) return false;
-    if (upto > fp->_offset && upto - start_of(fp) <= fp->_IO_buf_end - fp->_IO_buf_base)
-        fill(fp, upto);
+    fill(fp, upto); // what the buffer can't take is read by the stream's own calls
     held.bytes = reinterpret_cast<const unsigned char *>(fp->_IO_buf_base);
     held.start = start_of(fp);
     held.size = static_cast<std::size_t>(fp->_IO_read_end - fp->_IO_buf_base);
