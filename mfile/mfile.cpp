@@ -121,7 +121,8 @@ void vx::mfile::place(MFILE &handle, std::int64_t offset, bool read) {
 }
 
 std::span<const unsigned char> vx::mfile::read_in_place(MFILE &handle, std::size_t count) {
-    // No window is larger than this; a count beyond it can't be held.
+    // Far more than a copy's pass; a count below it keeps the sums below
+    // from wrapping, and a larger one is left to the caller's own reads.
     constexpr std::size_t largest = std::size_t{1} << 30;
     window held;
     if (count == 0 || count > largest || !hold(handle, 0, held)) return {};

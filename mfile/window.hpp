@@ -17,6 +17,10 @@
 
 namespace vx::mfile {
 
+// The size of a stream's read window: the most bytes a stream holds, and so
+// the furthest beyond them a reader can ask it to read on.
+inline constexpr std::size_t stream_window_size = std::size_t{1} << 16;
+
 // File bytes [start, start + size) at `bytes`; the handle stands at
 // `position`. A memory file's position may lie beyond its data (after a seek
 // there); a stream's lies inside the bytes or at their end.

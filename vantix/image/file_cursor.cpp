@@ -18,8 +18,8 @@ namespace {
 
 // The furthest beyond its window a step asks the handle to read on to (a
 // read of up to the 2,048 bytes of an MRW header, a seek past a segment of up
-// to 64 KiB): no window is larger, so anything further is the handle's own.
-constexpr std::size_t largest_reach = 1 << 16;
+// to 64 KiB): no stream holds more, so anything further is the handle's own.
+constexpr std::size_t largest_reach = mfile::stream_window_size;
 
 } // namespace
 
@@ -35,39 +35,30 @@ file_cursor::~file_cursor() {
 // then starts without one, and its first step is the handle's.
 void file_cursor::take_window() {
     mfile::window held;
-    windowed_ = mfile::hold(*handle_, 0, held) && held.position >= held.start &&
-                held.position - held.start <= static_cast<std::int64_t>(held.size);
-    if (windowed_) {
-        bytes_ = held.bytes;
-        start_ = held.start;
-        size_ = held.size;
-        at_ = static_cast<std::size_t>(held.position - held.start);
-        whole_file_ = held.whole_file;
-    } else {
-        bytes_ = nullptr;
-        start_ = 0;
-        size_ = at_ = 0;
-        whole_file_ = false;
-    }
+    const bool inside = mfile::hold(*handle_, 0, held) && held.position >= held.start &&
+                        held.position - held.start <= static_cast<std::int64_t>(held.size);
+    held_ = inside ? held : mfile::window{};
+    at_ = inside ? static_cast<std::size_t>(held.position - held.start) : 0;
     pending_ = read_ = false;
 }
 
 void file_cursor::hand_over() {
     if (!pending_) return;
-    mfile::place(*handle_, start_ + static_cast<std::int64_t>(at_), read_);
+    // Without a window only empty steps were taken: the handle stays.
+    if (windowed()) mfile::place(*handle_, held_.start + static_cast<std::int64_t>(at_), read_);
     pending_ = read_ = false;
 }
 
 bool file_cursor::reach_from(std::size_t from, std::size_t count) {
-    if (count <= size_ - from) return true;
-    if (!windowed_ || whole_file_ || count > largest_reach) return false;
+    if (count <= held_.size - from) return true;
+    if (!windowed() || held_.whole_file || count > largest_reach) return false;
     // Reading on appends to the window: its start and the bytes held stay.
     mfile::window held;
-    const auto upto = start_ + static_cast<std::int64_t>(from + count);
+    const auto upto = held_.start + static_cast<std::int64_t>(from + count);
     if (!mfile::hold(*handle_, upto, held)) return false;
-    bytes_ = held.bytes;
-    size_ = held.size;
-    return count <= size_ - from;
+    held_.bytes = held.bytes;
+    held_.size = held.size;
+    return count <= held_.size - from;
 }
 
 bool file_cursor::reach(std::size_t count) {
@@ -75,29 +66,21 @@ bool file_cursor::reach(std::size_t count) {
 }
 
 bool file_cursor::can_stand_at(std::int64_t target, std::size_t &at) {
-    if (!windowed_ || target < start_ || target - start_ > static_cast<std::int64_t>(largest_reach))
+    if (!windowed() || target < held_.start ||
+        target - held_.start > static_cast<std::int64_t>(largest_reach))
         return false;
-    at = static_cast<std::size_t>(target - start_);
-    if (at < size_) return true;
+    at = static_cast<std::size_t>(target - held_.start);
+    if (at < held_.size) return true;
     // The end of a stream's bytes is where its descriptor stands, which its
     // own seek accepts too; a memory file's own seek decides there.
-    return at == size_ ? !whole_file_ : reach_from(size_, at - size_);
+    return at == held_.size ? !held_.whole_file : reach_from(held_.size, at - held_.size);
 }
 
 std::span<const unsigned char> file_cursor::read_beyond(std::span<unsigned char> scratch) {
     const std::size_t count = scratch.size();
-    if (reach(count)) {
-        const std::span<const unsigned char> bytes(bytes_ + at_, count);
-        advance(count);
-        return bytes;
-    }
-    if (windowed_ && whole_file_) {
-        // A memory file's read copies what is left of its data, if anything.
-        const std::size_t left = size_ - at_;
-        const std::span<const unsigned char> bytes(bytes_ + at_, left);
-        advance(left);
-        return bytes;
-    }
+    if (reach(count)) return take(count);
+    // A memory file's read copies what is left of its data, if anything.
+    if (windowed() && held_.whole_file) return take(held_.size - at_);
     hand_over();
     const std::size_t got = vx::mfread(scratch.data(), 1, count, handle_);
     take_window();
@@ -117,7 +100,7 @@ int file_cursor::seek_beyond(std::int32_t offset, int whence) {
     // decides, and says why it refuses.
     if (whence == SEEK_SET || whence == SEEK_CUR) {
         const std::int64_t target =
-            (whence == SEEK_CUR ? start_ + static_cast<std::int64_t>(at_) : 0) + offset;
+            (whence == SEEK_CUR ? held_.start + static_cast<std::int64_t>(at_) : 0) + offset;
         std::size_t at = 0;
         if (can_stand_at(target, at)) {
             at_ = at;
@@ -140,14 +123,10 @@ int file_cursor::read_at(std::int32_t offset, std::span<unsigned char> scratch,
                          std::span<const unsigned char> &bytes) {
     const std::size_t count = scratch.size();
     std::size_t at = 0;
-    if (count != 0 && can_stand_at(offset, at)) {
+    if (count != 0 && can_stand_at(offset, at) && reach_from(at, count)) {
         at_ = at;
-        pending_ = true;
-        if (reach(count)) {
-            bytes = {bytes_ + at_, count};
-            advance(count);
-            return VX_OK;
-        }
+        bytes = take(count);
+        return VX_OK;
     }
     // The whole step by the handle: a short read comes out as its own.
     hand_over();

@@ -31,6 +31,8 @@
 
 #include <vantix/mfile.h>
 
+#include "mfile/window.hpp"
+
 namespace vx {
 
 class file_cursor {
@@ -50,19 +52,15 @@ class file_cursor {
     // them, or else in `scratch`, which the handle's read filled; the view is
     // valid until the next step.
     [[nodiscard]] std::span<const unsigned char> read(std::span<unsigned char> scratch) {
-        const std::size_t count = scratch.size();
-        if (!holds(count)) return read_beyond(scratch);
-        const std::span<const unsigned char> bytes(bytes_ + at_, count);
-        advance(count);
-        return bytes;
+        return holds(scratch.size()) ? take(scratch.size()) : read_beyond(scratch);
     }
 
     // read_u16 in "MM" order: false, with `value` unchanged, when fewer than
     // 2 bytes arrived.
     [[nodiscard]] bool read_u16_be(std::uint16_t &value) {
         if (!holds(2)) return read_u16_be_beyond(value);
-        value = static_cast<std::uint16_t>(bytes_[at_] << 8 | bytes_[at_ + 1]);
-        advance(2);
+        const std::span<const unsigned char> bytes = take(2);
+        value = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
         return true;
     }
 
@@ -70,10 +68,11 @@ class file_cursor {
     // a refusal is the handle's own, with its message.
     [[nodiscard]] int seek(std::int32_t offset, int whence) {
         // A target inside the bytes held is one every handle accepts.
-        const std::int64_t base = whence == SEEK_CUR ? static_cast<std::int64_t>(at_) : -start_;
+        const std::int64_t base =
+            whence == SEEK_CUR ? static_cast<std::int64_t>(at_) : -held_.start;
         const std::int64_t target = base + offset; // from the window's first byte
         if ((whence == SEEK_SET || whence == SEEK_CUR) && target >= 0 &&
-            static_cast<std::uint64_t>(target) < size_) {
+            static_cast<std::uint64_t>(target) < held_.size) {
             at_ = static_cast<std::size_t>(target);
             pending_ = true;
             return 0;
@@ -83,8 +82,8 @@ class file_cursor {
 
     // get_file_offset(handle): the offset, or negative after its message.
     [[nodiscard]] std::int32_t tell() {
-        const std::int64_t offset = start_ + static_cast<std::int64_t>(at_);
-        if (windowed_ && offset <= std::numeric_limits<std::int32_t>::max())
+        const std::int64_t offset = held_.start + static_cast<std::int64_t>(at_);
+        if (windowed() && offset <= std::numeric_limits<std::int32_t>::max())
             return static_cast<std::int32_t>(offset);
         return tell_by_handle();
     }
@@ -95,20 +94,25 @@ class file_cursor {
                               std::span<const unsigned char> &bytes);
 
   private:
+    [[nodiscard]] bool windowed() const { return held_.bytes != nullptr; }
     // Whether the window holds `count` bytes from the cursor on; compared
-    // with what remains (at_ <= size_ always), so no sum can wrap and no
-    // pointer is formed beyond the window. Without a window size_ is 0 and
-    // nothing is held.
-    [[nodiscard]] bool holds(std::size_t count) const { return count <= size_ - at_; }
-    void advance(std::size_t count) {
+    // with what remains (at_ <= held_.size always), so no sum can wrap and no
+    // pointer is formed beyond the window. Without a window held_.size is 0
+    // and only an empty step is held, which moves nothing.
+    [[nodiscard]] bool holds(std::size_t count) const { return count <= held_.size - at_; }
+    // The `count` bytes the window holds from the cursor on (holds(count)),
+    // read: the cursor moves past them.
+    std::span<const unsigned char> take(std::size_t count) {
+        const std::span<const unsigned char> bytes(held_.bytes + at_, count);
         at_ += count;
         pending_ = read_ = true;
+        return bytes;
     }
     // holds(count), after the handle has read on into its window once if it
     // can.
     [[nodiscard]] bool reach(std::size_t count);
     // Whether the window holds `count` bytes from window offset `from` (at
-    // most size_) on, after reading on once if it can.
+    // most held_.size) on, after reading on once if it can.
     [[nodiscard]] bool reach_from(std::size_t from, std::size_t count);
     // The window offset of file offset `target`, when the cursor may move
     // there by itself: the window holds it, or (a stream's) ends there.
@@ -125,14 +129,10 @@ class file_cursor {
     void hand_over();
 
     MFILE *handle_;
-    const unsigned char *bytes_ = nullptr; // the window: file offset start_ is bytes_[0]
-    std::int64_t start_ = 0;
-    std::size_t size_ = 0; // bytes held
-    std::size_t at_ = 0;   // the cursor, from the window's first byte: at most size_
-    bool windowed_ = false;
-    bool whole_file_ = false; // nothing lies beyond the window
-    bool pending_ = false;    // the cursor is not yet the handle's position
-    bool read_ = false;       // and a read is among the steps since
+    mfile::window held_;   // no bytes: no window (its position is the cursor's at the start)
+    std::size_t at_ = 0;   // the cursor, from the window's first byte: at most held_.size
+    bool pending_ = false; // the cursor is not yet the handle's position
+    bool read_ = false;    // and a read is among the steps since
 };
 
 } // namespace vx
