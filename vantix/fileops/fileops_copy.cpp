@@ -25,14 +25,18 @@ constexpr uint32_t chunk_size = 262144;
 // Copying "to the end" stops after this many bytes in all.
 constexpr uint32_t open_ended_limit = 2147483647;
 
-// Whether `bytes` and the buffer of a memory destination share any byte: a
-// write from them could then overwrite what it is still copying.
-bool overlaps(std::span<const unsigned char> bytes, const MFILE &destination) {
-    if (destination.fp != nullptr) return false;
-    const auto from = reinterpret_cast<std::uintptr_t>(bytes.data());
+// Whether source and destination are one handle or memory files whose
+// buffers share a byte: a write from the source's bytes could then overwrite
+// what it is still copying. (A stream's window is the library's own buffer,
+// which no memory file's is.)
+bool may_share_bytes(const MFILE &source, const MFILE &destination) {
+    if (&source == &destination) return true;
+    if (source.fp != nullptr || destination.fp != nullptr) return false;
+    const auto source_base = reinterpret_cast<std::uintptr_t>(source.base);
+    const auto source_limit = reinterpret_cast<std::uintptr_t>(source.limit);
     const auto base = reinterpret_cast<std::uintptr_t>(destination.base);
     const auto limit = reinterpret_cast<std::uintptr_t>(destination.limit);
-    return from < limit && base < from + bytes.size();
+    return source_base < limit && base < source_limit;
 }
 
 // A whole pass of `wanted` bytes that the source holds (its window: a memory
@@ -43,12 +47,8 @@ bool overlaps(std::span<const unsigned char> bytes, const MFILE &destination) {
 // nothing, and only the read tells), or source and destination are one
 // handle or share bytes.
 std::span<const unsigned char> held_pass(MFILE *source, MFILE *destination, uint32_t wanted) {
-    if (source == destination) return {};
-    const std::span<const unsigned char> pass = vx::mfile::read_in_place(*source, wanted);
-    if (pass.empty() || !overlaps(pass, *destination)) return pass;
-    // Put back: the pass buffer reads it again from where it started.
-    vx::mfseek(source, -static_cast<int32_t>(wanted), SEEK_CUR);
-    return {};
+    if (may_share_bytes(*source, *destination)) return {};
+    return vx::mfile::read_in_place(*source, wanted);
 }
 
 } // namespace
