@@ -120,21 +120,43 @@ void vx::mfile::place(MFILE &handle, std::int64_t offset, bool read) {
     backing_of(&handle).place(handle, offset, read);
 }
 
-std::span<const unsigned char> vx::mfile::read_in_place(MFILE &handle, std::size_t count) {
+namespace {
+
+// The `count` bytes at file offset `from` in the window `held` that the
+// handle gave, after reading on into it once when they lie beyond its end;
+// empty when it can't hold them all.
+[[gnu::always_inline]] inline std::span<const unsigned char>
+bytes_in(MFILE &handle, vx::mfile::window &held, std::int64_t from, std::size_t count) {
     // Far more than a copy's pass; a count below it keeps the sums below
     // from wrapping, and a larger one is left to the caller's own reads.
     constexpr std::size_t largest = std::size_t{1} << 30;
-    window held;
-    if (count == 0 || count > largest || !hold(handle, 0, held)) return {};
-    const std::int64_t from = held.position;
+    if (count == 0 || count > largest || from < held.start) return {};
     // What lies beyond the bytes held, as a count that can't wrap.
     const auto end = held.start + static_cast<std::int64_t>(held.size);
     if (from > end || count > static_cast<std::uint64_t>(end - from)) {
         if (held.whole_file) return {};
         const std::int64_t upto = from + static_cast<std::int64_t>(count);
-        if (!hold(handle, upto, held) || upto > held.start + static_cast<std::int64_t>(held.size))
+        if (!vx::mfile::hold(handle, upto, held) ||
+            upto > held.start + static_cast<std::int64_t>(held.size))
             return {};
     }
-    place(handle, from + static_cast<std::int64_t>(count), true);
     return {held.bytes + (from - held.start), count};
+}
+
+} // namespace
+
+std::span<const unsigned char> vx::mfile::held_at(MFILE &handle, std::int64_t offset,
+                                                  std::size_t count) {
+    window held;
+    if (!hold(handle, 0, held)) return {};
+    return bytes_in(handle, held, offset, count);
+}
+
+std::span<const unsigned char> vx::mfile::read_in_place(MFILE &handle, std::size_t count) {
+    window held;
+    if (!hold(handle, 0, held)) return {};
+    const std::int64_t from = held.position;
+    const std::span<const unsigned char> bytes = bytes_in(handle, held, from, count);
+    if (!bytes.empty()) place(handle, from + static_cast<std::int64_t>(count), true);
+    return bytes;
 }

@@ -51,6 +51,12 @@ bool hold(MFILE &handle, std::int64_t upto, window &held);
 // Nothing else may have used the handle since hold().
 void place(MFILE &handle, std::int64_t offset, bool read);
 
+// The `count` bytes at file offset `offset` where the handle holds them,
+// after it has read on into its buffer once if it can; the handle's position
+// stays. Valid until the handle is next used; empty when it does not hold
+// them all.
+std::span<const unsigned char> held_at(MFILE &handle, std::int64_t offset, std::size_t count);
+
 // The next `count` bytes of the file where the handle holds them, read in
 // place: the handle moves past them as mfread would move it, and the bytes
 // stay valid until the handle is next used. Empty, with the handle untouched,

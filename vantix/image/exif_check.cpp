@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include <vantix/errors.h>
 #include <vantix/image_types.h>
@@ -26,12 +27,9 @@ using identifier_bytes = std::array<unsigned char, vx::exif::identifier.size()>;
 // call on the handle, which stays where it is. False when it does not hold
 // them all.
 bool held_payload_start(MFILE *handle, std::int32_t offset, identifier_bytes &head) {
-    const std::int64_t end = std::int64_t{offset} + static_cast<std::int64_t>(head.size());
-    vx::mfile::window held;
-    if (!vx::mfile::hold(*handle, end, held)) return false;
-    if (offset < held.start || end - held.start > static_cast<std::int64_t>(held.size))
-        return false;
-    std::memcpy(head.data(), held.bytes + (offset - held.start), head.size());
+    const std::span<const unsigned char> held = vx::mfile::held_at(*handle, offset, head.size());
+    if (held.empty()) return false;
+    std::memcpy(head.data(), held.data(), head.size());
     return true;
 }
 
