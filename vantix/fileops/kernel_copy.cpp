@@ -31,28 +31,32 @@ int regular_file_descriptor(const MFILE *handle, struct stat &status) {
     return fd;
 }
 
-// What the source holds from where its stream stands, or -1 when that can't
-// be told.
-off_t held_from_position(MFILE *source, const struct stat &status) {
+// The bytes the source's file has left from where its stream stands, or -1
+// when that can't be told.
+off_t left_in_file(MFILE *source, const struct stat &status) {
     const off_t position = ftello(source->fp);
     if (position < 0) return -1;
     return position < status.st_size ? status.st_size - position : 0;
 }
 
-// The bytes of a copy that its passes write from what the source holds: all
-// of them when it holds them, or when a copy to the end writes its last,
-// short pass too; else the passes before the one that comes up short.
-std::uint32_t written_by_passes(off_t held, std::uint32_t remaining, std::uint32_t pass,
+// The bytes of a copy that its passes write from the `left` bytes of the
+// source's file: all of them when it has them, or when a copy to the end
+// writes its last, short pass too; else the passes before the one that comes
+// up short.
+std::uint32_t written_by_passes(off_t left, std::uint32_t remaining, std::uint32_t pass,
                                 bool to_end) {
-    if (held >= remaining) return remaining;
-    if (to_end) return static_cast<std::uint32_t>(held);
-    return static_cast<std::uint32_t>(held - held % pass);
+    if (left >= remaining) return remaining;
+    if (to_end) return static_cast<std::uint32_t>(left);
+    return static_cast<std::uint32_t>(left - left % pass);
 }
 
 } // namespace
 
-kernel_copy copy_passes_in_kernel(MFILE *source, MFILE *destination, std::uint32_t remaining,
-                                  std::uint32_t pass, bool to_end) {
+kernel_copy copy_passes_in_kernel([[maybe_unused]] MFILE *source,
+                                  [[maybe_unused]] MFILE *destination,
+                                  [[maybe_unused]] std::uint32_t remaining,
+                                  [[maybe_unused]] std::uint32_t pass,
+                                  [[maybe_unused]] bool to_end) {
     constexpr kernel_copy nothing{0, false};
 #if defined(__linux__)
     if (remaining < pass || source->fp == nullptr || destination->fp == nullptr) return nothing;
@@ -65,9 +69,9 @@ kernel_copy copy_passes_in_kernel(MFILE *source, MFILE *destination, std::uint32
     struct stat source_status {};
     const int in = regular_file_descriptor(source, source_status);
     if (in < 0) return nothing;
-    const off_t held = held_from_position(source, source_status);
-    if (held < 0) return nothing;
-    const std::uint32_t wanted = written_by_passes(held, remaining, pass, to_end);
+    const off_t left = left_in_file(source, source_status);
+    if (left < 0) return nothing;
+    const std::uint32_t wanted = written_by_passes(left, remaining, pass, to_end);
     if (wanted < pass) return nothing; // a small copy costs fewer calls through the buffers
     struct stat destination_status {};
     const int out = regular_file_descriptor(destination, destination_status);
@@ -93,11 +97,6 @@ kernel_copy copy_passes_in_kernel(MFILE *source, MFILE *destination, std::uint32
     errno = saved;
     return {copied, false};
 #else
-    (void)source;
-    (void)destination;
-    (void)remaining;
-    (void)pass;
-    (void)to_end;
     return nothing;
 #endif
 }

@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <vantix/errors.h>
-#include <vantix/settings.h>
 
 #include "mfile/mfile.hpp"
 #include "mfile/stream_buffer.hpp"
