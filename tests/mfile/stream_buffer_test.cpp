@@ -21,6 +21,7 @@
 
 #include "mfile/stream_buffer.hpp"
 #include "mfile/window.hpp"
+#include "support/random_text.hpp"
 #include "support/global_state.hpp"
 #include "support/temp_dir.hpp"
 
@@ -43,13 +44,6 @@ struct step {
 };
 
 // Bytes that tell every offset of the file apart from its neighbours.
-std::string patterned(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-    return bytes;
-}
-
 class StreamBuffer : public vxtest::fresh_settings {
   protected:
     // Opens the same file as an MFILE and as a plain stream, runs the steps
@@ -180,7 +174,7 @@ TEST(StreamBufferFastPath, IsOnWithTheCLibraryThatItKnows) {
 
 TEST_F(StreamBuffer, ReadOnlyHandlesMoveAndReadAsPlainStdioDoes) {
     for (const std::size_t size : {0u, 10u, 5000u, 16384u, 70000u, 200000u})
-        run(patterned(size), "rb", walk);
+        run(vxtest::random_text(size), "rb", walk);
 }
 
 const std::vector<step> update = {
@@ -192,18 +186,19 @@ const std::vector<step> update = {
 
 TEST_F(StreamBuffer, HandlesOpenForUpdateMoveAndWriteAsPlainStdioDoes) {
     for (const std::size_t size : {10u, 30000u})
-        run(patterned(size), "rb+", update);
+        run(vxtest::random_text(size), "rb+", update);
 }
 
 // A handle told that its regular file stands at the start serves its first
 // seek and read from the buffer, and from then on goes as plain stdio does.
 TEST_F(StreamBuffer, HandlesNotedAtTheStartMoveAndReadAsPlainStdioDoes) {
     for (const std::size_t size : {0u, 10u, 5000u, 70000u, 200000u})
-        run(patterned(size), "rb", walk, true);
-    run(patterned(30000), "rb+", update, true);
-    run(patterned(3000), "r", {{op::read, 50}, {op::seek_set, 0}, {op::read, 3100}}, true);
+        run(vxtest::random_text(size), "rb", walk, true);
+    run(vxtest::random_text(30000), "rb+", update, true);
+    run(vxtest::random_text(3000), "r", {{op::read, 50}, {op::seek_set, 0}, {op::read, 3100}},
+        true);
     // Reading from the start, writing at the end.
-    run(patterned(3000), "ab+",
+    run(vxtest::random_text(3000), "ab+",
         {{op::read, 10}, {op::write, 5}, {op::seek_set, 0}, {op::read, 3100}, {op::seek_set, 7}},
         true);
 }
@@ -232,11 +227,11 @@ TEST_F(StreamBuffer, ReadsInPlaceAreTheBytesFreadGives) {
         {op::read_in_place, 2},
     };
     for (const std::size_t size : {0u, 10u, 5000u, 70000u, 200000u}) {
-        run(patterned(size), "rb", in_place, true);
-        run(patterned(size), "rb", in_place, false);
+        run(vxtest::random_text(size), "rb", in_place, true);
+        run(vxtest::random_text(size), "rb", in_place, false);
     }
-    run(patterned(3000), "rb+", {{op::read_in_place, 10}, {op::write, 3}, {op::read_in_place, 5}},
-        true);
+    run(vxtest::random_text(3000), "rb+",
+        {{op::read_in_place, 10}, {op::write, 3}, {op::read_in_place, 5}}, true);
     if (vx::mfile::stream_buffer_fast_path())
         EXPECT_GT(read_in_place_served, 20);
     else
@@ -246,13 +241,13 @@ TEST_F(StreamBuffer, ReadsInPlaceAreTheBytesFreadGives) {
 TEST_F(StreamBuffer, AnErrorIndicatorSurvivesSeeksAsWithPlainStdio) {
     // A write to a stream open for reading sets its error indicator; a seek
     // keeps it, as fseek does, and a read within the buffer does too.
-    run(patterned(1000), "rb",
+    run(vxtest::random_text(1000), "rb",
         {{op::read, 10}, {op::write, 1}, {op::seek_set, 2}, {op::read, 3}, {op::seek_cur, 1}});
 }
 
 TEST_F(StreamBuffer, TheWalkReadsTheSameWithThePlainBuffer) {
     // "r" without "b", and a file that ends inside the first read.
-    run(patterned(3000), "r",
+    run(vxtest::random_text(3000), "r",
         {{op::seek_set, 2990},
          {op::read, 20},
          {op::seek_set, 3000},
@@ -310,7 +305,7 @@ TEST_F(StreamBuffer, ManyHandlesAtOnceReadTheirOwnBytes) {
     std::vector<MFILE *> handles;
     for (int i = 0; i < 6; ++i) {
         // Each file its own bytes, so that a shared buffer would show.
-        contents.push_back(patterned(100000 + static_cast<std::size_t>(i) * 37));
+        contents.push_back(vxtest::random_text(100000 + static_cast<std::size_t>(i) * 37));
         contents.back().erase(0, static_cast<std::size_t>(i) * 37);
         const std::string path = files.file("data" + std::to_string(i));
         vxtest::write_file(path, contents.back());

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vxtest {
 
@@ -16,6 +17,12 @@ inline std::string random_text(std::size_t n, std::uint32_t seed = 12345) {
         c = static_cast<char>(x >> 24);
     }
     return bytes;
+}
+
+// The same bytes as a byte vector.
+inline std::vector<unsigned char> random_bytes(std::size_t n, std::uint32_t seed = 12345) {
+    const std::string text = random_text(n, seed);
+    return {text.begin(), text.end()};
 }
 
 } // namespace vxtest

@@ -22,6 +22,7 @@
 #include "mfile/stream_buffer.hpp"
 #include "support/global_state.hpp"
 #include "support/message_capture.hpp"
+#include "support/random_text.hpp"
 #include "support/temp_dir.hpp"
 #include "vantix/image/file_cursor.hpp"
 
@@ -53,13 +54,6 @@ struct state {
     std::vector<unsigned char> rest; // a stream's remaining bytes, read through its fp
     bool operator==(const state &) const = default;
 };
-
-std::vector<unsigned char> patterned(std::size_t size) {
-    std::vector<unsigned char> bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<unsigned char>((i * 7 + i / 251) & 0xFF);
-    return bytes;
-}
 
 outcome by_handle(MFILE *h, const step &s) {
     outcome out;
@@ -182,7 +176,7 @@ class FileCursor : public vxtest::fresh_settings {
 
     // Every prefix of `steps`, through a cursor and through the calls.
     void compare(std::size_t size, const file_kind &kind, const std::vector<step> &steps) {
-        const std::vector<unsigned char> content = patterned(size);
+        const std::vector<unsigned char> content = vxtest::random_bytes(size);
         for (std::size_t k = 0; k <= steps.size(); ++k) {
             SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(size) + " bytes, " +
                          std::to_string(k) + " steps");
@@ -288,7 +282,7 @@ TEST_F(FileCursor, QuietStepsGiveTheSameResults) {
 // by the handle.
 TEST_F(FileCursor, AStreamWithoutAWindowStepsByTheHandle) {
     std::vector<MFILE *> others;
-    vxtest::write_file(dir.file("other"), patterned(100));
+    vxtest::write_file(dir.file("other"), vxtest::random_bytes(100));
     for (int i = 0; i < 3; ++i)
         others.push_back(mfopen(dir.file("other").c_str(), "rb"));
     compare(20000, kinds[3], walk);
