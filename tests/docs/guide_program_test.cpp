@@ -27,11 +27,6 @@ const program five_calls{VANTIX_GUIDE_INSIDE_PROGRAM, "exif-to-new-file"};
 class GuideProgram : public testing::Test {
   protected:
     vxtest::temp_dir dir;
-
-    std::string put(const std::string &name, const bytes &content) {
-        vxtest::write_file(dir.file(name), content);
-        return dir.file(name);
-    }
     static vxtest::process_result run(const program &p, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), p.name);
         return vxtest::run_process(p.path, arguments);
@@ -40,7 +35,7 @@ class GuideProgram : public testing::Test {
 
 TEST_F(GuideProgram, BothCopyTheExifBlockIntoANewFile) {
     const bytes exif = vxtest::exif_payload(64);
-    const auto source = put("in.jpg", vxtest::jpeg().app0().app1(exif).sos().bytes);
+    const auto source = dir.put("in.jpg", vxtest::jpeg().app0().app1(exif).sos().bytes);
     const bytes expected = vxtest::copied_app1(exif);
     for (const program &p : {one_call, five_calls}) {
         SCOPED_TRACE(p.name);
@@ -70,7 +65,7 @@ TEST_F(GuideProgram, BothRefuseAFirstApp1ThatIsNotExif) {
             SCOPED_TRACE(std::string(p.name) + ", " + c.name);
             bytes first;
             vxtest::append_text(first, c.payload);
-            const auto source = put(
+            const auto source = dir.put(
                 "in.jpg", vxtest::jpeg().app1(first).app1(vxtest::exif_payload(30)).sos().bytes);
             const auto result = run(p, {source, dir.file("out.jpg")});
             EXPECT_EQ(result.status, 1);
@@ -82,7 +77,7 @@ TEST_F(GuideProgram, BothRefuseAFirstApp1ThatIsNotExif) {
 
 TEST_F(GuideProgram, OneCallReplacesAnExistingFileAndKeepsItsBackupWithB) {
     const bytes exif = vxtest::exif_payload(20);
-    const auto source = put("in.jpg", vxtest::jpeg().app1(exif).sos().bytes);
+    const auto source = dir.put("in.jpg", vxtest::jpeg().app1(exif).sos().bytes);
     vxtest::write_file(dir.file("out.jpg"), "old");
     const auto result = run(one_call, {"-b", source, dir.file("out.jpg")});
     EXPECT_EQ(result.status, 0) << result.err;
@@ -93,7 +88,7 @@ TEST_F(GuideProgram, OneCallReplacesAnExistingFileAndKeepsItsBackupWithB) {
 }
 
 TEST_F(GuideProgram, FiveCallsLeaveAnExistingDestinationAlone) {
-    const auto source = put("in.jpg", vxtest::jpeg().app1().sos().bytes);
+    const auto source = dir.put("in.jpg", vxtest::jpeg().app1().sos().bytes);
     vxtest::write_file(dir.file("out.jpg"), "keep");
     const auto result = run(five_calls, {source, dir.file("out.jpg")});
     EXPECT_EQ(result.status, 1);

@@ -25,11 +25,6 @@ using vxtest::state_of;
 class Examples : public testing::Test {
   protected:
     vxtest::temp_dir dir;
-
-    std::string put(const std::string &name, const bytes &content) {
-        vxtest::write_file(dir.file(name), content);
-        return dir.file(name);
-    }
     static vxtest::process_result run(const std::string &program,
                                       const std::vector<std::string> &arguments) {
         std::vector<std::string> argv{program};
@@ -40,7 +35,7 @@ class Examples : public testing::Test {
 
 TEST_F(Examples, CopyExifWritesTheStartMarkerAndTheFirstApp1) {
     const bytes exif = vxtest::exif_payload(300);
-    const auto source = put(
+    const auto source = dir.put(
         "in.jpg", vxtest::jpeg().app0().app1(exif).app1(vxtest::exif_payload(9)).dqt().sos().bytes);
     const auto result = run("copy-exif", {source, dir.file("out.jpg")});
     EXPECT_EQ(result.status, 0) << result.err;
@@ -50,11 +45,11 @@ TEST_F(Examples, CopyExifWritesTheStartMarkerAndTheFirstApp1) {
 // An EXIF segment is replaced, one holding the identifier alone included.
 TEST_F(Examples, TransplantExifReplacesTheImagesOwnApp1) {
     const bytes exif = vxtest::exif_payload(120);
-    const auto exif_source = put("exif.jpg", vxtest::jpeg().app1(exif).sos().bytes);
+    const auto exif_source = dir.put("exif.jpg", vxtest::jpeg().app1(exif).sos().bytes);
     for (const std::size_t own : {40, 0}) {
         const vxtest::jpeg image =
             vxtest::jpeg().app0().app1(vxtest::exif_payload(own)).app13().dqt().sos();
-        const auto image_path = put("image.jpg", image.bytes);
+        const auto image_path = dir.put("image.jpg", image.bytes);
         const auto result = run("transplant-exif", {exif_source, image_path, dir.file("out.jpg")});
         EXPECT_EQ(result.status, 0) << result.err;
 
@@ -69,9 +64,9 @@ TEST_F(Examples, TransplantExifReplacesTheImagesOwnApp1) {
 
 TEST_F(Examples, TransplantExifPutsTheBlockAfterTheStartMarkerWhenTheImageHasNone) {
     const bytes exif = vxtest::exif_payload(50);
-    const auto exif_source = put("exif.jpg", vxtest::jpeg().app0().app1(exif).sos().bytes);
+    const auto exif_source = dir.put("exif.jpg", vxtest::jpeg().app0().app1(exif).sos().bytes);
     const vxtest::jpeg image = vxtest::jpeg().app0().dqt().sos();
-    const auto image_path = put("image.jpg", image.bytes);
+    const auto image_path = dir.put("image.jpg", image.bytes);
     const auto result = run("transplant-exif", {exif_source, image_path, dir.file("out.jpg")});
     EXPECT_EQ(result.status, 0) << result.err;
     bytes expected = copied_app1(exif);
@@ -82,15 +77,15 @@ TEST_F(Examples, TransplantExifPutsTheBlockAfterTheStartMarkerWhenTheImageHasNon
 TEST_F(Examples, ExtractAudioJoinsTheChunksOfTheRecordedStream) {
     const bytes wave = vxtest::riff_wave(vxtest::pattern(100, 0x30));
     const bytes second = vxtest::pattern(70, 0x90), third = vxtest::pattern(33, 0x10);
-    const auto source = put("in.jpg", vxtest::jpeg()
-                                          .app1()
-                                          .fpxr_first_chunk(3, wave)
-                                          .fpxr_chunk(4, 65000, vxtest::pattern(50, 0xEE))
-                                          .fpxr_chunk(3, 65000, second)
-                                          .app13()
-                                          .fpxr_chunk(3, 130000, third)
-                                          .sos()
-                                          .bytes);
+    const auto source = dir.put("in.jpg", vxtest::jpeg()
+                                              .app1()
+                                              .fpxr_first_chunk(3, wave)
+                                              .fpxr_chunk(4, 65000, vxtest::pattern(50, 0xEE))
+                                              .fpxr_chunk(3, 65000, second)
+                                              .app13()
+                                              .fpxr_chunk(3, 130000, third)
+                                              .sos()
+                                              .bytes);
     const auto result = run("extract-audio", {source, dir.file("out.wav")});
     EXPECT_EQ(result.status, 0) << result.err;
     bytes expected = wave;
@@ -123,7 +118,8 @@ class ExampleFailures : public Examples, public testing::WithParamInterface<fail
 // Each failure prints the library's text, exits with 1 and leaves no output.
 TEST_P(ExampleFailures, ReportAndLeaveNoOutputBehind) {
     const failure_case &c = GetParam();
-    const std::string input = c.input.empty() ? dir.file("missing.jpg") : put("in.jpg", c.input);
+    const std::string input =
+        c.input.empty() ? dir.file("missing.jpg") : dir.put("in.jpg", c.input);
     const auto names_before = names_in(dir.path());
     const auto result = run_case(input);
     EXPECT_EQ(result.status, 1);
@@ -135,7 +131,8 @@ TEST_P(ExampleFailures, ReportAndLeaveNoOutputBehind) {
 // ... and a destination that was there before is left as it was.
 TEST_P(ExampleFailures, LeaveAnExistingDestinationAsItWas) {
     const failure_case &c = GetParam();
-    const std::string input = c.input.empty() ? dir.file("missing.jpg") : put("in.jpg", c.input);
+    const std::string input =
+        c.input.empty() ? dir.file("missing.jpg") : dir.put("in.jpg", c.input);
     vxtest::write_file(dir.file("out"), "keep these bytes");
     chmod(dir.file("out").c_str(), 0604);
     const file_state before = state_of(dir.file("out"));
@@ -197,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
 // an XMP packet there would be lost.
 TEST_F(Examples, TransplantExifRefusesAnImageWhoseFirstApp1IsNotExif) {
     const auto exif_source =
-        put("exif.jpg", vxtest::jpeg().app1(vxtest::exif_payload(60)).sos().bytes);
-    const auto image = put("image.jpg", xmp_first);
+        dir.put("exif.jpg", vxtest::jpeg().app1(vxtest::exif_payload(60)).sos().bytes);
+    const auto image = dir.put("image.jpg", xmp_first);
     const auto result = run("transplant-exif", {exif_source, image, dir.file("out.jpg")});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
@@ -209,7 +206,7 @@ TEST_F(Examples, TransplantExifRefusesAnImageWhoseFirstApp1IsNotExif) {
 // copy-exif names both files and the reason: the code alone does not tell
 // which of the two failed.
 TEST_F(Examples, CopyExifReportsBothFilesAndTheReason) {
-    const auto source = put("in.jpg", xmp_first);
+    const auto source = dir.put("in.jpg", xmp_first);
     const auto result = run("copy-exif", {source, dir.file("out.jpg")});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
@@ -220,7 +217,7 @@ TEST_F(Examples, CopyExifReportsBothFilesAndTheReason) {
 
 // What the system refused comes first, from the library, naming the file.
 TEST_F(Examples, CopyExifToADirectoryPrintsTheLibrarysMessageThenItsOwn) {
-    const auto source = put("in.jpg", vxtest::jpeg().app1().sos().bytes);
+    const auto source = dir.put("in.jpg", vxtest::jpeg().app1().sos().bytes);
     ASSERT_EQ(mkdir(dir.file("out").c_str(), 0755), 0);
     const auto result = run("copy-exif", {source, dir.file("out")});
     EXPECT_EQ(result.status, 1);
@@ -234,9 +231,9 @@ TEST_F(Examples, CopyExifToADirectoryPrintsTheLibrarysMessageThenItsOwn) {
 // The output may be one of the inputs: it is replaced only at the end.
 TEST_F(Examples, TheOutputMayBeTheImageItself) {
     const bytes exif = vxtest::exif_payload(120);
-    const auto exif_source = put("exif.jpg", vxtest::jpeg().app1(exif).sos().bytes);
+    const auto exif_source = dir.put("exif.jpg", vxtest::jpeg().app1(exif).sos().bytes);
     const vxtest::jpeg image = vxtest::jpeg().app0().app1(vxtest::exif_payload(4000)).dqt().sos();
-    const auto image_path = put("image.jpg", image.bytes);
+    const auto image_path = dir.put("image.jpg", image.bytes);
     const auto result = run("transplant-exif", {exif_source, image_path, image_path});
     EXPECT_EQ(result.status, 0) << result.err;
     bytes expected(image.bytes.begin(), image.bytes.begin() + image.at[1]);

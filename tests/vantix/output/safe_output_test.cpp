@@ -51,8 +51,7 @@ class SafeOutput : public vxtest::fresh_settings {
     }
 
     std::string put(const std::string &name, const std::string &content, mode_t mode = 0644) {
-        const std::string path = dir.file(name);
-        vxtest::write_file(path, content);
+        const std::string path = dir.put(name, content);
         chmod(path.c_str(), mode);
         return path;
     }

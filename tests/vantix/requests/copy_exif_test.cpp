@@ -43,15 +43,10 @@ const bytes jpeg_source =
 class CopyExif : public vxtest::fresh_settings {
   protected:
     vxtest::temp_dir dir;
-
-    std::string put(const std::string &name, const bytes &content) {
-        vxtest::write_file(dir.file(name), content);
-        return dir.file(name);
-    }
 };
 
 TEST_F(CopyExif, WritesTheStartMarkerAndTheFirstApp1OfAJpegFile) {
-    const auto source = put("in.jpg", jpeg_source);
+    const auto source = dir.put("in.jpg", jpeg_source);
     EXPECT_EQ(vx_copy_exif(source.c_str(), dir.file("out.jpg").c_str(), 0), VX_OK);
     EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), vxtest::as_text(copied_app1(exif)));
     EXPECT_EQ(names_in(dir.path()), (names{"in.jpg", "out.jpg"}));
@@ -61,10 +56,10 @@ TEST_F(CopyExif, WritesTheStartMarkerAndTheFirstApp1OfAJpegFile) {
 // the check leaves the MRW handle where the copy starts.
 TEST_F(CopyExif, BuildsTheApp1OfAnMrwFileEveryTime) {
     const bytes tiff = vxtest::pattern(3000, 7);
-    const auto source = put("in.mrw", vxtest::mrw()
-                                          .block(vxtest::prd_tag, vxtest::pattern(24))
-                                          .block(vxtest::ttw_tag, tiff)
-                                          .file());
+    const auto source = dir.put("in.mrw", vxtest::mrw()
+                                              .block(vxtest::prd_tag, vxtest::pattern(24))
+                                              .block(vxtest::ttw_tag, tiff)
+                                              .file());
     bytes payload;
     vxtest::append_text(payload, std::string_view("Exif\0\0", 6));
     vxtest::append(payload, tiff);
@@ -93,8 +88,8 @@ class CopyExifRefusals : public CopyExif, public testing::WithParamInterface<ref
 TEST_P(CopyExifRefusals, LeaveTheDestinationAlone) {
     vxtest::message_capture messages;
     const refusal &c = GetParam();
-    const std::string source = c.source.empty() ? dir.file("missing.jpg") : put("in", c.source);
-    const auto existing = put("keep.jpg", bytes(100, 'k'));
+    const std::string source = c.source.empty() ? dir.file("missing.jpg") : dir.put("in", c.source);
+    const auto existing = dir.put("keep.jpg", bytes(100, 'k'));
     const file_state before = state_of(existing);
     const names names_before = names_in(dir.path());
     EXPECT_EQ(vx_copy_exif(source.c_str(), existing.c_str(), 0), c.result);
@@ -152,8 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- destinations ---------------------------------------------------------------
 
 TEST_F(CopyExif, ADestinationThatFailsPartWayIsLeftAsItWas) {
-    const auto source = put("in.jpg", vxtest::jpeg().app1(vxtest::exif_payload(20000)).sos().bytes);
-    const auto destination = put("out.jpg", bytes(3000, 'k'));
+    const auto source =
+        dir.put("in.jpg", vxtest::jpeg().app1(vxtest::exif_payload(20000)).sos().bytes);
+    const auto destination = dir.put("out.jpg", bytes(3000, 'k'));
     const file_state before = state_of(destination);
     testing::internal::CaptureStderr();
     const int result = vxtest::run_in_child([&] {
@@ -171,7 +167,7 @@ TEST_F(CopyExif, AFullDeviceIsAWriteErrorAndStaysADevice) {
     vxtest::message_capture messages;
     const vxtest::full_device full(dir.path());
     if (!full.made()) GTEST_SKIP() << full.why_not();
-    const auto source = put("in.jpg", jpeg_source);
+    const auto source = dir.put("in.jpg", jpeg_source);
     EXPECT_EQ(vx_copy_exif(source.c_str(), full.path().c_str(), 0), VX_ERR_WRITE);
     EXPECT_EQ(messages.take(), "Error: Can't write to file: No space left on device\n");
     EXPECT_TRUE(S_ISCHR(state_of(full.path()).mode));
@@ -179,7 +175,8 @@ TEST_F(CopyExif, AFullDeviceIsAWriteErrorAndStaysADevice) {
 }
 
 TEST_F(CopyExif, AFifoTakesTheBlockInPlace) {
-    const auto source = put("in.jpg", vxtest::jpeg().app1(vxtest::exif_payload(10)).sos().bytes);
+    const auto source =
+        dir.put("in.jpg", vxtest::jpeg().app1(vxtest::exif_payload(10)).sos().bytes);
     const std::string fifo = dir.file("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     vxtest::fifo_reader reader(fifo);
@@ -191,7 +188,7 @@ TEST_F(CopyExif, AFifoTakesTheBlockInPlace) {
 
 TEST_F(CopyExif, ADirectoryIsRefused) {
     vxtest::message_capture messages;
-    const auto source = put("in.jpg", jpeg_source);
+    const auto source = dir.put("in.jpg", jpeg_source);
     ASSERT_EQ(mkdir(dir.file("out").c_str(), 0755), 0);
     EXPECT_EQ(vx_copy_exif(source.c_str(), dir.file("out").c_str(), 0), VX_ERR_OPEN);
     EXPECT_EQ(messages.take(), "Error: Can't open file " + dir.file("out") + ": Is a directory\n");
@@ -199,8 +196,8 @@ TEST_F(CopyExif, ADirectoryIsRefused) {
 }
 
 TEST_F(CopyExif, ThroughALinkTheFileItNamesIsReplaced) {
-    const auto source = put("in.jpg", jpeg_source);
-    put("target.jpg", bytes(10, 'o'));
+    const auto source = dir.put("in.jpg", jpeg_source);
+    dir.put("target.jpg", bytes(10, 'o'));
     ASSERT_EQ(symlink("target.jpg", dir.file("link.jpg").c_str()), 0);
     EXPECT_EQ(vx_copy_exif(source.c_str(), dir.file("link.jpg").c_str(), 0), VX_OK);
     EXPECT_EQ(vxtest::read_file(dir.file("target.jpg")), vxtest::as_text(copied_app1(exif)));
@@ -209,9 +206,9 @@ TEST_F(CopyExif, ThroughALinkTheFileItNamesIsReplaced) {
 
 TEST_F(CopyExif, ADirectoryTheUserMayNotWriteIsRefused) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    const auto source = put("in.jpg", jpeg_source);
+    const auto source = dir.put("in.jpg", jpeg_source);
     ASSERT_EQ(mkdir(dir.file("closed").c_str(), 0755), 0);
-    const auto destination = put("closed/out.jpg", bytes(10, 'o'));
+    const auto destination = dir.put("closed/out.jpg", bytes(10, 'o'));
     chmod(destination.c_str(), 0666);
     ASSERT_EQ(chmod(dir.file("closed").c_str(), 0555), 0);
     const file_state before = state_of(destination);
@@ -229,7 +226,7 @@ TEST_F(CopyExif, ADirectoryTheUserMayNotWriteIsRefused) {
 }
 
 TEST_F(CopyExif, TheDestinationMayBeTheSource) {
-    const auto source = put("in.jpg", jpeg_source);
+    const auto source = dir.put("in.jpg", jpeg_source);
     EXPECT_EQ(vx_copy_exif(source.c_str(), source.c_str(), 0), VX_OK);
     EXPECT_EQ(vxtest::read_file(source), vxtest::as_text(copied_app1(exif)));
     EXPECT_EQ(names_in(dir.path()), names{"in.jpg"});
@@ -237,15 +234,15 @@ TEST_F(CopyExif, TheDestinationMayBeTheSource) {
 
 TEST_F(CopyExif, TheBackupFlagKeepsTheReplacedFile) {
     vxtest::message_capture messages;
-    const auto source = put("in.jpg", jpeg_source);
-    const auto destination = put("out.jpg", bytes(10, 'o'));
+    const auto source = dir.put("in.jpg", jpeg_source);
+    const auto destination = dir.put("out.jpg", bytes(10, 'o'));
     const file_state before = state_of(destination);
     EXPECT_EQ(vx_copy_exif(source.c_str(), destination.c_str(), VX_OUTPUT_BACKUP), VX_OK);
     EXPECT_EQ(state_of(dir.file("out_bak.jpg")), before);
     EXPECT_EQ(vxtest::read_file(destination), vxtest::as_text(copied_app1(exif)));
     // The same with no room for a backup name: refused, nothing replaced.
     const std::string own(92 - dir.path().size(), 'n');
-    const auto long_name = put(own + ".jpg", bytes(10, 'o'));
+    const auto long_name = dir.put(own + ".jpg", bytes(10, 'o'));
     EXPECT_EQ(vx_copy_exif(source.c_str(), long_name.c_str(), VX_OUTPUT_BACKUP), VX_ERR_CREATE);
     EXPECT_EQ(messages.take(),
               "Error: Can't keep a backup of " + long_name + ": File name too long\n");
@@ -256,11 +253,11 @@ TEST_F(CopyExif, TheBackupFlagKeepsTheReplacedFile) {
 // buffer (MR), the output's bookkeeping (OU), the temporary file's handle
 // (FH); every failure releases what it took and leaves the destination.
 TEST_F(CopyExif, AllocationFailuresLeaveTheDestinationAsItWas) {
-    const auto jpeg = put("in.jpg", jpeg_source);
-    const auto mrw = put("in.mrw", vxtest::mrw().block(vxtest::ttw_tag, bytes(60)).file());
+    const auto jpeg = dir.put("in.jpg", jpeg_source);
+    const auto mrw = dir.put("in.mrw", vxtest::mrw().block(vxtest::ttw_tag, bytes(60)).file());
     for (const std::string &source : {jpeg, mrw}) {
         SCOPED_TRACE(source);
-        const auto destination = put("out.jpg", bytes(10, 'o'));
+        const auto destination = dir.put("out.jpg", bytes(10, 'o'));
         const file_state before = state_of(destination);
         const auto runs = vxtest::sweep_allocation_failures([&] {
             const int result = vx_copy_exif(source.c_str(), destination.c_str(), 0);
