@@ -146,19 +146,9 @@ TEST_P(ExampleFailures, LeaveAnExistingDestinationAsItWas) {
 
 const bytes no_metadata = vxtest::jpeg().app0().dqt().sos().bytes;
 const bytes only_iptc = vxtest::jpeg().app13().sos().bytes;
-bytes cut_inside_exif() {
-    bytes b = vxtest::jpeg().app1(vxtest::exif_payload(4000)).sos().bytes;
-    b.resize(2000);
-    return b;
-}
 // An XMP packet in the first APP1, the EXIF block in a second one.
-bytes xmp_packet() {
-    bytes b;
-    vxtest::append_text(b, std::string_view("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41));
-    return b;
-}
 const bytes xmp_first =
-    vxtest::jpeg().app1(xmp_packet()).app1(vxtest::exif_payload(90)).sos().bytes;
+    vxtest::jpeg().app1(vxtest::xmp_packet()).app1(vxtest::exif_payload(90)).sos().bytes;
 const bytes empty_app1 = vxtest::jpeg().app1({}).sos().raw(vxtest::pattern(40)).bytes;
 const bytes identifier_only =
     vxtest::jpeg().app1(vxtest::exif_payload(0)).sos().raw(vxtest::pattern(40)).bytes;
@@ -174,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Image file does not contain EXIF data"},
                     failure_case{"CopyNotAnImage", "copy-exif", bytes(60, 'x'),
                                  "File is not a recognised image file type"},
-                    failure_case{"CopySourceCutShort", "copy-exif", cut_inside_exif(),
+                    failure_case{"CopySourceCutShort", "copy-exif", vxtest::cut_inside_exif(),
                                  "End of buffer reached while processing EXIF data"},
                     failure_case{"CopyXmpFirst", "copy-exif", xmp_first, not_exif},
                     failure_case{"CopyEmptyApp1", "copy-exif", empty_app1, not_exif},

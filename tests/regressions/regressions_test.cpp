@@ -23,10 +23,11 @@
 
 #include <vantix/vantix.h>
 
-#include "support/fifo.hpp"
 #include "support/exif_request.hpp"
+#include "support/fifo.hpp"
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
+#include "support/image_builder.hpp"
 #include "support/memory_file.hpp"
 #include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
@@ -37,11 +38,6 @@ using testing::StartsWith;
 using bytes = std::vector<unsigned char>;
 
 const std::filesystem::path folder = VANTIX_REGRESSIONS_DIR;
-
-bytes bytes_of(const std::string &path) {
-    const std::string text = vxtest::read_file(path);
-    return {text.begin(), text.end()};
-}
 
 // ---- inputs in files ---------------------------------------------------------
 
@@ -59,7 +55,7 @@ void extension_of_a_name_without_a_dot(const std::string &path) {
 
 // A positioned read of nothing still seeks, and a refused seek fails it.
 void empty_read_past_the_end(const std::string &path) {
-    const bytes input = bytes_of(path);
+    const bytes input = vxtest::as_bytes(vxtest::read_file(path));
     vxtest::memory_file file(input);
     const auto end = static_cast<int32_t>(input.size());
     std::array<unsigned char, 1> buffer{};
@@ -77,7 +73,7 @@ void empty_read_past_the_end(const std::string &path) {
 // FF D8 | FF FF E1 (length field at 6, value 16) | FF FF ED (at 26, 16) |
 // FF FF DA ...: fill bytes before three markers.
 void fill_bytes_before_markers(const std::string &path) {
-    const bytes input = bytes_of(path);
+    const bytes input = vxtest::as_bytes(vxtest::read_file(path));
     vxtest::memory_file file(input);
     block_locations found{};
     vxtest::message_capture messages;
@@ -112,7 +108,7 @@ void exif_jpeg_onto_a_full_device(const std::string &path) {
 // A block header that ends on the buffer's last byte: the failed skip lands
 // where a good one would have, and was reported twice.
 void mrw_block_past_the_buffer_from_its_last_byte(const std::string &path) {
-    const bytes input = bytes_of(path);
+    const bytes input = vxtest::as_bytes(vxtest::read_file(path));
     buffer_reader reader;
     buf_init(&reader, nullptr, input.data(), static_cast<uint32_t>(input.size()), 0);
     reader.byte_order_mm = VX_BYTE_ORDER_MM;

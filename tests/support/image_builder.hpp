@@ -33,6 +33,11 @@ inline bytes with_fill(bytes file, std::size_t at, std::size_t fill) {
     return file;
 }
 
+// The characters of `text` as bytes.
+inline bytes as_bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
 // The bytes as a string, to compare with a file's contents.
 inline std::string as_text(const bytes &b) {
     return {b.begin(), b.end()};
@@ -93,6 +98,11 @@ inline bytes exif_payload(std::size_t tiff_size) {
     out.push_back(0);
     append(out, pattern(tiff_size, 0x20));
     return out;
+}
+
+// An XMP packet: what a first APP1 segment that is not an EXIF block holds.
+inline bytes xmp_packet() {
+    return as_bytes(std::string_view("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41));
 }
 
 // The 13-byte FlashPix extension header of a segment of the given type.
@@ -172,6 +182,14 @@ struct jpeg {
         return *this;
     }
 };
+
+// A JPEG file cut inside its EXIF block: a 4,000-byte block, 2,000 bytes of
+// the file kept.
+inline bytes cut_inside_exif() {
+    bytes b = jpeg().app1(exif_payload(4000)).sos().bytes;
+    b.resize(2000);
+    return b;
+}
 
 // A Minolta MRW file: the tag 00 4D 52 4D, the header length, the blocks.
 struct mrw {

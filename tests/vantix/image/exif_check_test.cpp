@@ -30,10 +30,6 @@ using vxtest::mrw;
 
 using ExifCheck = vxtest::fresh_settings;
 
-bytes text(std::string_view s) {
-    return {s.begin(), s.end()};
-}
-
 struct check_case {
     const char *name;
     bytes file;
@@ -62,8 +58,6 @@ TEST_P(ExifChecks, GiveTheirResultAndKeepThePosition) {
     EXPECT_EQ(file.position(), position);
 }
 
-const bytes xmp_packet = text(std::string_view("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41));
-
 INSTANTIATE_TEST_SUITE_P(
     Files, ExifChecks,
     testing::Values(
@@ -72,10 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         check_case{"JpegOneByteAfterTheIdentifier",
                    jpeg().app1(vxtest::exif_payload(1)).sos().bytes, IFT_JPEG, VX_OK},
         check_case{"JpegXmpFirst",
-                   jpeg().app1(xmp_packet).app1(vxtest::exif_payload(30)).sos().bytes, IFT_JPEG,
-                   VX_ERR_NO_EXIF_HEADER},
+                   jpeg().app1(vxtest::xmp_packet()).app1(vxtest::exif_payload(30)).sos().bytes,
+                   IFT_JPEG, VX_ERR_NO_EXIF_HEADER},
         check_case{"JpegEmptyApp1", jpeg().app1({}).sos().bytes, IFT_JPEG, VX_ERR_NO_EXIF_HEADER},
-        check_case{"JpegTooShortForTheIdentifier", jpeg().app1(text("Exif")).sos().bytes, IFT_JPEG,
+        check_case{"JpegTooShortForTheIdentifier",
+                   jpeg().app1(vxtest::as_bytes("Exif")).sos().bytes, IFT_JPEG,
                    VX_ERR_NO_EXIF_HEADER},
         check_case{"JpegIdentifierOnly", jpeg().app1(vxtest::exif_payload(0)).sos().bytes, IFT_JPEG,
                    VX_ERR_NO_EXIF},

@@ -24,10 +24,6 @@ namespace {
 
 using vxtest::bytes;
 
-bytes text(const std::string &s) {
-    return {s.begin(), s.end()};
-}
-
 // `head` padded to 50 bytes with 0x55, which starts no signature.
 bytes fifty(bytes head) {
     head.resize(50, 0x55);
@@ -63,12 +59,12 @@ TEST_F(Identify, EverySignatureGivesItsTypeAndByteOrderAndIsSkipped) {
         {{0xFF, 0xD8, 0x00}, IFT_JPEG, 1, 2},
         {{'M', 'M', 0x00, '*'}, IFT_TIFF, 1, 4},
         {{'I', 'I', '*', 0x00}, IFT_TIFF, 0, 4},
-        {text("FUJIFILMCCD-RAW0201"), IFT_RAF, 1, 15},
-        {text("FUJIFILMCCD-RAW?"), IFT_RAF, 1, 15}, // the 16th byte is not compared
+        {vxtest::as_bytes("FUJIFILMCCD-RAW0201"), IFT_RAF, 1, 15},
+        {vxtest::as_bytes("FUJIFILMCCD-RAW?"), IFT_RAF, 1, 15}, // the 16th byte is not compared
         {{0x00, 'M', 'R', 'M', 0x00}, IFT_MRW, 1, 4},
         {{'M', 'M', 0, 0x10, 0, 0, 'H', 'E', 'A', 'P', 'C', 'C', 'D', 'R'}, IFT_CRW, 1, 14},
         {{'I', 'I', 0x1A, 0, 0, 0, 'H', 'E', 'A', 'P', 'C', 'C', 'D', 'R'}, IFT_CRW, 0, 14},
-        {text("%!PS-Adobe-3.0 EPSF-3.0\n"), IFT_EPS, 0, 23},
+        {vxtest::as_bytes("%!PS-Adobe-3.0 EPSF-3.0\n"), IFT_EPS, 0, 23},
         {{0xC5, 0xD0, 0xD3, 0xC6}, IFT_EPS_DOS, 0, 4},
     };
     for (const row &r : rows) {
@@ -82,12 +78,12 @@ TEST_F(Identify, EverySignatureGivesItsTypeAndByteOrderAndIsSkipped) {
 
 TEST_F(Identify, UnrecognisedBytesGiveUnknownAndLeaveTheReaderAlone) {
     const bytes heads[] = {
-        text("%!PS-Adobe-3.0\n%%Title: no EPSF line"),
+        vxtest::as_bytes("%!PS-Adobe-3.0\n%%Title: no EPSF line"),
         {0xFF, 0xD9},
         {'M', 'M', 0x2A, 0x00},
         {'I', 'I', 0x00, 0x2A},
-        text("RIFF\x10\0\0\0WAVE"),
-        text("FUJIFILMCCD-RA"),
+        vxtest::as_bytes("RIFF\x10\0\0\0WAVE"),
+        vxtest::as_bytes("FUJIFILMCCD-RA"),
         {},
     };
     for (const bytes &head : heads) {
@@ -205,8 +201,8 @@ TEST_F(OpenImageFile, EveryRecognisedTypeIsReported) {
     const std::pair<bytes, uint16_t> cases[] = {
         {{'I', 'I', '*', 0}, IFT_TIFF},
         {{0x00, 'M', 'R', 'M'}, IFT_MRW},
-        {text("FUJIFILMCCD-RAW "), IFT_RAF},
-        {text("%!PS-Adobe-3.0 EPSF-3.0"), IFT_EPS},
+        {vxtest::as_bytes("FUJIFILMCCD-RAW "), IFT_RAF},
+        {vxtest::as_bytes("%!PS-Adobe-3.0 EPSF-3.0"), IFT_EPS},
     };
     for (const auto &[head, expected] : cases) {
         const vxtest::temp_file file(fifty(head));
@@ -220,7 +216,7 @@ TEST_F(OpenImageFile, EveryRecognisedTypeIsReported) {
 }
 
 TEST_F(OpenImageFile, UnrecognisedFileIsClosedAsNotAnImage) {
-    const vxtest::temp_file file(fifty(text("%!PS-Adobe-3.0\n")));
+    const vxtest::temp_file file(fifty(vxtest::as_bytes("%!PS-Adobe-3.0\n")));
     uint16_t type = 99;
     MFILE *handle = nullptr;
     vxtest::message_capture messages;

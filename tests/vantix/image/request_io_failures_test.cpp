@@ -17,8 +17,8 @@
 #include <vantix/image_blocks.h>
 #include <vantix/image_types.h>
 
-#include "support/fifo.hpp"
 #include "support/exif_request.hpp"
+#include "support/fifo.hpp"
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"

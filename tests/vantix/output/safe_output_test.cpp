@@ -21,9 +21,9 @@
 #include <vantix/settings.h>
 #include <vantix/vx_output.h>
 
-#include "support/fifo.hpp"
 #include "support/allocation_sweep.hpp"
 #include "support/child_process.hpp"
+#include "support/fifo.hpp"
 #include "support/file_state.hpp"
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"

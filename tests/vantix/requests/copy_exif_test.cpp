@@ -17,14 +17,14 @@
 #include <vantix/settings.h>
 #include <vantix/vx_requests.h>
 
-#include "support/fifo.hpp"
 #include "support/allocation_sweep.hpp"
 #include "support/child_process.hpp"
+#include "support/fifo.hpp"
 #include "support/file_state.hpp"
 #include "support/full_device.hpp"
 #include "support/global_state.hpp"
-#include "support/message_capture.hpp"
 #include "support/image_builder.hpp"
+#include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -106,16 +106,6 @@ TEST_P(CopyExifRefusals, LeaveTheDestinationAlone) {
     EXPECT_EQ(names_in(dir.path()), names_before);
 }
 
-bytes xmp_packet() {
-    bytes b;
-    vxtest::append_text(b, std::string_view("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41));
-    return b;
-}
-bytes cut_inside_exif() {
-    bytes b = vxtest::jpeg().app1(vxtest::exif_payload(4000)).sos().bytes;
-    b.resize(2000);
-    return b;
-}
 bytes tiff_file() {
     bytes b{'I', 'I', 42, 0};
     vxtest::append(b, vxtest::pattern(60));
@@ -130,15 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"TiffFile", tiff_file(), VX_ERR_NOT_RECOGNISED_EXIF},
         refusal{"NoMetadata", vxtest::jpeg().app0().dqt().sos().bytes, VX_ERR_NO_EXIF},
         refusal{"OnlyIptc", vxtest::jpeg().app13().sos().bytes, VX_ERR_NO_EXIF},
-        refusal{"XmpFirst",
-                vxtest::jpeg().app1(xmp_packet()).app1(vxtest::exif_payload(90)).sos().bytes,
-                VX_ERR_NO_EXIF_HEADER},
+        refusal{
+            "XmpFirst",
+            vxtest::jpeg().app1(vxtest::xmp_packet()).app1(vxtest::exif_payload(90)).sos().bytes,
+            VX_ERR_NO_EXIF_HEADER},
         refusal{"EmptyApp1", vxtest::jpeg().app1({}).sos().raw(vxtest::pattern(40)).bytes,
                 VX_ERR_NO_EXIF_HEADER},
         refusal{"IdentifierOnly",
                 vxtest::jpeg().app1(vxtest::exif_payload(0)).sos().raw(vxtest::pattern(40)).bytes,
                 VX_ERR_NO_EXIF},
-        refusal{"CutInsideTheExifBlock", cut_inside_exif(), VX_ERR_END_OF_DATA},
+        refusal{"CutInsideTheExifBlock", vxtest::cut_inside_exif(), VX_ERR_END_OF_DATA},
         refusal{"MrwWithAnEmptyTtwBlock",
                 vxtest::mrw().block(vxtest::ttw_tag, {}).block(vxtest::prd_tag, bytes(60)).file(),
                 VX_ERR_NO_EXIF}),
