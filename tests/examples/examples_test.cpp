@@ -47,6 +47,7 @@ TEST_F(Examples, TransplantExifReplacesTheImagesOwnApp1) {
     const bytes exif = vxtest::exif_payload(120);
     const auto exif_source = dir.put("exif.jpg", vxtest::jpeg().app1(exif).sos().bytes);
     for (const std::size_t own : {40, 0}) {
+        SCOPED_TRACE(own);
         const vxtest::jpeg image =
             vxtest::jpeg().app0().app1(vxtest::exif_payload(own)).app13().dqt().sos();
         const auto image_path = dir.put("image.jpg", image.bytes);

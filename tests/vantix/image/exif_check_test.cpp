@@ -104,7 +104,8 @@ TEST_F(ExifCheck, AnMrwHandleStaysWhereExifCopyNeedsIt) {
 // On a file: the identifier is read through the stream and the position
 // restored, here just after the SOS marker where the walk ended.
 TEST_F(ExifCheck, AStreamHandleIsPutBackWhereItWas) {
-    const vxtest::temp_file source(jpeg().app0().app1(vxtest::exif_payload(5000)).sos().bytes);
+    const bytes image = jpeg().app0().app1(vxtest::exif_payload(5000)).sos().bytes;
+    const vxtest::temp_file source(image);
     uint16_t type = IFT_UNKNOWN;
     MFILE *in = nullptr;
     ASSERT_EQ(open_image_file(source.c_str(), "rb", &type, &in), VX_OK);
@@ -113,8 +114,10 @@ TEST_F(ExifCheck, AStreamHandleIsPutBackWhereItWas) {
     const int32_t position = mftell(in);
     EXPECT_EQ(vx_exif_check(in, type, &found), VX_OK);
     EXPECT_EQ(mftell(in), position);
+    // What the stream holds there still follows.
     unsigned char after_sos = 0;
-    EXPECT_EQ(mfread(&after_sos, 1, 1, in), 1u); // what the stream holds there still follows
+    ASSERT_EQ(mfread(&after_sos, 1, 1, in), 1u);
+    EXPECT_EQ(after_sos, image.at(static_cast<std::size_t>(position)));
     close_file(in);
 }
 

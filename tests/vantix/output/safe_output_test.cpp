@@ -110,6 +110,7 @@ TEST_F(SafeOutput, AFailedRunLeavesTheDestinationAsItWas) {
     const std::string path = put("keep.jpg", "keep these bytes", 0600);
     const file_state before = state_of(path);
     for (const int code : {VX_ERR_WRITE, VX_ERR_NO_EXIF, VX_ERR_END_OF_DATA}) {
+        SCOPED_TRACE(code);
         EXPECT_EQ(write_output(path, "new", code), code);
         EXPECT_EQ(state_of(path), before);
         EXPECT_EQ(write_output(dir.file("new.jpg"), "new", code), code);
@@ -136,9 +137,10 @@ TEST_F(SafeOutput, AWriteFailingPartWayIsSeenAndLeavesTheDestinationAsItWas) {
         });
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, VX_ERR_WRITE);
-        if (!checked) {
-            EXPECT_EQ(err, "Error: Can't write to file " + path + ": an earlier write failed\n");
-        }
+        // A caller that checked has its own word for it; the finish adds none.
+        EXPECT_EQ(err, checked
+                           ? std::string()
+                           : "Error: Can't write to file " + path + ": an earlier write failed\n");
         EXPECT_EQ(state_of(path), before);
         EXPECT_EQ(names_in(dir.path()), names{"out.jpg"});
     }
@@ -427,6 +429,7 @@ TEST_F(OutputBackup, ARefusedRenameTakesTheBackupBack) {
     const std::string path = put("photo.jpg", "old");
     const file_state before = state_of(path);
     for (const int link_error : {0, EPERM}) {
+        SCOPED_TRACE(link_error == 0 ? "linked" : "copied");
         vx::output_testing::fail_links(link_error);
         vx::output_testing::fail_next_rename(EIO);
         EXPECT_EQ(write_output(path, "new", VX_OK, VX_OUTPUT_BACKUP), VX_ERR_RENAME);

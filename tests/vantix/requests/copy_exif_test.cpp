@@ -258,8 +258,12 @@ TEST_F(CopyExif, AllocationFailuresLeaveTheDestinationAsItWas) {
             }
             return result;
         });
-        ASSERT_EQ(runs.size(), source == mrw ? 5u : 4u);
-        EXPECT_NE(runs[runs.size() - 3].err.find("Type=OU"), std::string::npos);
+        const std::vector<std::string> tags = source == mrw
+                                                  ? std::vector<std::string>{"FH", "MR", "OU", "FH"}
+                                                  : std::vector<std::string>{"FH", "OU", "FH"};
+        ASSERT_EQ(runs.size(), tags.size() + 1);
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            EXPECT_NE(runs[i].err.find("Type=" + tags[i]), std::string::npos) << runs[i].err;
         EXPECT_EQ(vxtest::read_file(destination).substr(0, 4), "\xFF\xD8\xFF\xE1");
     }
 }
