@@ -4,7 +4,6 @@
 // mapped below to the public calls that reach it, and those calls must be the
 // table's rows, each with the exit status of its stop. A new stop fails this
 // test until it is mapped here and written into the guide.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cctype>

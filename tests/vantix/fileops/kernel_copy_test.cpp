@@ -45,13 +45,8 @@ struct outcome {
     bool source_at_end = false; // a stream's end-of-file indicator
     int32_t destination_at = -1;
     std::string written;
+    bool operator==(const outcome &) const = default;
 };
-
-bool operator==(const outcome &a, const outcome &b) {
-    return a.result == b.result && a.source_at == b.source_at &&
-           a.source_at_end == b.source_at_end && a.destination_at == b.destination_at &&
-           a.written == b.written;
-}
 
 void PrintTo(const outcome &o, std::ostream *os) {
     *os << "result " << o.result << ", source at " << o.source_at

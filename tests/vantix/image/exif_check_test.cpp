@@ -3,12 +3,10 @@
 // handle where it was before.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
 
 #include <vantix/errors.h>
 #include <vantix/fileops.h>

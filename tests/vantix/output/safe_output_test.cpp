@@ -14,7 +14,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <vantix/alloc.h>
 #include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/image_types.h>
@@ -233,22 +232,16 @@ TEST_F(SafeOutput, WhatTheUserMayNotWriteIsRefused) {
     const std::string read_only = put("read-only.jpg", "read only", 0444);
     ASSERT_EQ(chmod(dir.file("closed").c_str(), 0555), 0);
     const file_state closed_before = state_of(in_closed), read_only_before = state_of(read_only);
-    struct refusal {
-        std::string path;
-        const char *reason;
-    };
-    for (const refusal &r :
-         {refusal{in_closed, "Permission denied"}, refusal{read_only, "Permission denied"},
-          refusal{dir.file("closed/new.jpg"), "Permission denied"}}) {
-        SCOPED_TRACE(r.path);
+    for (const std::string &path : {in_closed, read_only, dir.file("closed/new.jpg")}) {
+        SCOPED_TRACE(path);
         testing::internal::CaptureStderr();
         const int result = vxtest::run_in_child([&] {
             if (!vxtest::become_an_ordinary_user()) return 99;
-            return write_output(r.path, "new");
+            return write_output(path, "new");
         });
         EXPECT_EQ(result, VX_ERR_OPEN);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Error: Can't open file " + r.path + ": " + r.reason + "\n");
+                  "Error: Can't open file " + path + ": Permission denied\n");
     }
     ASSERT_EQ(chmod(dir.file("closed").c_str(), 0755), 0);
     EXPECT_EQ(state_of(in_closed), closed_before);
