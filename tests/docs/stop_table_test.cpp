@@ -8,13 +8,14 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -72,11 +73,6 @@ struct found_stop {
     int status; // the exit status it ends with
 };
 
-std::string read_text(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A line without its // comment (a "//" inside a string ends nothing).
 std::string code_of(const std::string &line) {
     bool in_string = false;
@@ -123,7 +119,7 @@ class library_sources {
                 const std::string extension = entry.path().extension().string();
                 if (extension == ".cpp" || extension == ".hpp")
                     files[fs::relative(entry.path(), source_dir).generic_string()] =
-                        read_text(entry.path());
+                        vxtest::read_file(entry.path().string());
             }
     }
 
@@ -141,14 +137,19 @@ class library_sources {
                 const std::string begun = function_begun(code);
                 if (!begun.empty()) function = begun;
                 std::smatch match;
-                if (std::regex_search(code, match, primitive)) {
+                // The regular expressions only where their names occur.
+                const bool may_stop = code.find("xit") != std::string::npos || // exit, _Exit, ...
+                                      code.find("abort") != std::string::npos ||
+                                      code.find("terminate") != std::string::npos;
+                if (may_stop && std::regex_search(code, match, primitive)) {
                     const std::string argument = match[1].str();
                     found.push_back({file, function, "exit",
                                      argument.empty() ? -1 : status_of_argument(argument)});
                 }
                 for (const auto &[name, status] : stoppers) {
                     if (name == begun) continue; // its definition or declaration
-                    if (std::regex_search(code, call_pattern(name)))
+                    if (code.find(name) != std::string::npos &&
+                        std::regex_search(code, call_pattern(name)))
                         found.push_back({file, function, name, status});
                 }
             }
@@ -193,7 +194,7 @@ const std::vector<found_stop> &stops_in_the_sources() {
 // The guide's table: each call named in the first column, with the status in
 // the third.
 std::map<std::string, std::string> guide_rows() {
-    const std::string guide = read_text(source_dir / "docs/guide.md");
+    const std::string guide = vxtest::read_file((source_dir / "docs/guide.md").string());
     const std::size_t start = guide.find("## Calls that can end the process");
     const std::size_t end = guide.find("\n## ", start + 1);
     std::istringstream section(guide.substr(start, end - start));

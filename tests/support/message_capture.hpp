@@ -3,8 +3,9 @@
 //
 //   vxtest::message_capture messages;
 //   EXPECT_EQ(mfseek(handle, 10, SEEK_SET), 1);
-//   EXPECT_EQ(messages.text(), "Internal Error: Attempt to seek past end of memfile (SEEK_SET
-//   10)\n"); EXPECT_EQ(messages.kinds(), "internal");
+//   EXPECT_EQ(messages.text(),
+//             "Internal Error: Attempt to seek past end of memfile (SEEK_SET 10)\n");
+//   EXPECT_EQ(messages.kinds(), "internal");
 //
 // Nothing reaches the real streams meanwhile. Tests that show what reaches
 // stdout or stderr themselves (the default route) capture those instead.
