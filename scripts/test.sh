@@ -33,7 +33,10 @@ stage "g++ with plain stdio: the unit tests without the stream-buffer fast path"
 # other tools gain nothing from a second run.
 configure_and_build build/plain-stdio -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DVANTIX_PLAIN_STDIO=ON -DVANTIX_BUILD_BENCH=OFF
-ctest --test-dir build/plain-stdio --output-on-failure -j "$jobs" -E '^(install_consumers|interop_)'
+# The tests of the sources alone (label "source") ran in the g++ stage, and run
+# there only.
+ctest --test-dir build/plain-stdio --output-on-failure -j "$jobs" -LE source \
+  -E '^(install_consumers|interop_)'
 
 stage "valgrind memcheck: g++ unit tests and the examples"
 scripts/valgrind-check.sh build/gcc
@@ -50,14 +53,14 @@ tests/install/package.sh .
 
 stage "clang++: build and unit tests"
 configure_and_build build/clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-ctest --test-dir build/clang --output-on-failure -j "$jobs"
+ctest --test-dir build/clang --output-on-failure -j "$jobs" -LE source
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer: unit tests"
 configure_and_build build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DVANTIX_SANITIZE=ON -DVANTIX_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE source
 
 stage "fuzz targets: smoke run"
 configure_and_build build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
