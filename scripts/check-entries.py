@@ -10,18 +10,11 @@ Reads the symbols with nm from a build folder.
 Usage: check-entries.py BUILD_DIR
 """
 import pathlib
-import subprocess
 import sys
 
+from object_symbols import symbols
+
 REFERENCES = set("Uwv")  # undefined, weak undefined
-
-
-def symbols(obj):
-    out = subprocess.run(["nm", "-P", str(obj)], check=True, capture_output=True, text=True).stdout
-    for line in out.splitlines():
-        fields = line.split()
-        if len(fields) >= 2:
-            yield fields[0], fields[1]
 
 
 def main():

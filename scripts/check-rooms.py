@@ -15,9 +15,9 @@ Usage: check-rooms.py BUILD_DIR [ROOMS_FILE]
 """
 import pathlib
 import re
-import subprocess
 import sys
 
+import object_symbols
 import rooms_file
 
 # Object files of each target, by the folder of their source.
@@ -40,13 +40,8 @@ def room_of(path, rooms):
 
 
 def symbols(obj):
-    out = subprocess.run(["nm", "-P", str(obj)], check=True, capture_output=True, text=True).stdout
     defined, undefined = set(), set()
-    for line in out.splitlines():
-        fields = line.split()
-        if len(fields) < 2:
-            continue
-        name, kind = fields[0], fields[1]
+    for name, kind in object_symbols.symbols(obj):
         if kind == "U":
             undefined.add(name)
         elif kind in STRONG:
