@@ -259,14 +259,8 @@ const stop_case stop_cases[] = {
      "^\\[error\\] Error: Unreachable 'default' statement reached: vantix, line [0-9]+\n$"},
 };
 
-class MessageHandlerStopDeathTest : public testing::TestWithParam<stop_case> {
-  protected:
-    void SetUp() override { vxtest::clear_global_options(); }
-    void TearDown() override {
-        vx_set_message_handler(nullptr, nullptr);
-        vxtest::clear_global_options();
-    }
-};
+class MessageHandlerStopDeathTest : public MessageHandler,
+                                    public testing::WithParamInterface<stop_case> {};
 
 // Standard output goes to standard error in the child, so that anything the
 // default route wrote there would spoil the match.
