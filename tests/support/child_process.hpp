@@ -10,6 +10,9 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include <grp.h>
 #include <sys/resource.h>
@@ -33,6 +36,18 @@ inline int run_in_child(const std::function<int()> &body) {
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What a child returned, and what it printed on stderr meanwhile.
+struct child_outcome {
+    int result;
+    std::string err;
+};
+
+inline child_outcome run_in_child_capturing(const std::function<int()> &body) {
+    testing::internal::CaptureStderr();
+    const int result = run_in_child(body);
+    return {result, testing::internal::GetCapturedStderr()};
 }
 
 // In a child: writes past `bytes` fail with EFBIG instead of ending the

@@ -126,15 +126,13 @@ TEST_F(SafeOutput, AWriteFailingPartWayIsSeenAndLeavesTheDestinationAsItWas) {
     const std::string bytes(20000, 'n');
     for (const bool checked : {true, false}) {
         SCOPED_TRACE(checked ? "checked" : "unchecked");
-        testing::internal::CaptureStderr();
-        const int result = vxtest::run_in_child([&] {
+        const auto [result, err] = vxtest::run_in_child_capturing([&] {
             vxtest::limit_file_size(1024);
             vx_output out;
             if (vx_output_open(&out, path.c_str(), IFT_JPEG, 0) != VX_OK) return 99;
             const bool written = mfwrite(bytes.data(), 1, bytes.size(), out.handle) == bytes.size();
             return vx_output_finish(&out, checked && !written ? VX_ERR_WRITE : VX_OK);
         });
-        const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, VX_ERR_WRITE);
         // A caller that checked has its own word for it; the finish adds none.
         EXPECT_EQ(err, checked
@@ -234,14 +232,12 @@ TEST_F(SafeOutput, WhatTheUserMayNotWriteIsRefused) {
     const file_state closed_before = state_of(in_closed), read_only_before = state_of(read_only);
     for (const std::string &path : {in_closed, read_only, dir.file("closed/new.jpg")}) {
         SCOPED_TRACE(path);
-        testing::internal::CaptureStderr();
-        const int result = vxtest::run_in_child([&] {
+        const auto [result, err] = vxtest::run_in_child_capturing([&] {
             if (!vxtest::become_an_ordinary_user()) return 99;
             return write_output(path, "new");
         });
         EXPECT_EQ(result, VX_ERR_OPEN);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Error: Can't open file " + path + ": Permission denied\n");
+        EXPECT_EQ(err, "Error: Can't open file " + path + ": Permission denied\n");
     }
     ASSERT_EQ(chmod(dir.file("closed").c_str(), 0755), 0);
     EXPECT_EQ(state_of(in_closed), closed_before);

@@ -142,12 +142,10 @@ TEST_F(CopyExif, ADestinationThatFailsPartWayIsLeftAsItWas) {
         dir.put("in.jpg", vxtest::jpeg().app1(vxtest::exif_payload(20000)).sos().bytes);
     const auto destination = dir.put("out.jpg", bytes(3000, 'k'));
     const file_state before = state_of(destination);
-    testing::internal::CaptureStderr();
-    const int result = vxtest::run_in_child([&] {
+    const auto [result, err] = vxtest::run_in_child_capturing([&] {
         vxtest::limit_file_size(1024);
         return vx_copy_exif(source.c_str(), destination.c_str(), 0);
     });
-    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, VX_ERR_WRITE);
     EXPECT_EQ(err, "Error: Data truncated in file write\n"); // copy_file_data's
     EXPECT_EQ(state_of(destination), before);
@@ -203,13 +201,11 @@ TEST_F(CopyExif, ADirectoryTheUserMayNotWriteIsRefused) {
     chmod(destination.c_str(), 0666);
     ASSERT_EQ(chmod(dir.file("closed").c_str(), 0555), 0);
     const file_state before = state_of(destination);
-    testing::internal::CaptureStderr();
-    const int result = vxtest::run_in_child([&] {
+    const auto [result, err] = vxtest::run_in_child_capturing([&] {
         if (!vxtest::become_an_ordinary_user()) return 99;
         return vx_copy_exif(source.c_str(), destination.c_str(), 0);
     });
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Can't open file " + destination + ": Permission denied\n");
+    EXPECT_EQ(err, "Error: Can't open file " + destination + ": Permission denied\n");
     EXPECT_EQ(result, VX_ERR_OPEN);
     ASSERT_EQ(chmod(dir.file("closed").c_str(), 0755), 0);
     EXPECT_EQ(state_of(destination), before);
