@@ -30,11 +30,11 @@ git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
 if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1; then
   tail -40 "$work/build.log"; echo "package: dpkg-buildpackage failed"; exit 1
 fi
-built=$(grep -cE '^\[ *[0-9]+%\] Building (C|CXX) object' "$work/build.log")
-if grep -E '^\[ *[0-9]+%\] Building (C|CXX) object' "$work/build.log" | grep -vE 'CMakeFiles/(vantix|quorbin|quorbin_frontend)\.dir/'; then
+compiled=$(grep -E '^\[ *[0-9]+%\] Building (C|CXX) object' "$work/build.log" || true)
+if [ -n "$compiled" ] && grep -vE 'CMakeFiles/(vantix|quorbin|quorbin_frontend)\.dir/' <<<"$compiled"; then
   echo "package: the build compiled more than the library and quorbin"; exit 1
 fi
-echo "package: the build compiled $built files, all of the library and quorbin: no test"
+echo "package: the build compiled $(grep -c . <<<"$compiled") files, all of the library and quorbin: no test"
 
 debs=()
 for package in libvantix2 libvantix-dev quorbin; do
@@ -68,16 +68,14 @@ if dpkg-deb -f "${debs[2]}" Depends | grep libvantix >/dev/null; then
   echo "package: quorbin depends on the shared library"; exit 1
 fi
 
-# The packaged library, with its debug information from the -dbgsym package.
-dpkg-deb -x "${debs[0]}" "$work/abi"
-# (.deb on Debian, .ddeb on some derivatives)
-dpkg-deb -x "$(ls "$work/src/libvantix2-dbgsym_${version}_$arch".*deb)" "$work/abi"
-"$source_dir/abi/check-abi.sh" "$work/abi$lib/libvantix.so.2" "$source_dir/abi/libvantix.abi" \
-  "$work/abi/usr/lib/debug"
-
 for deb in "${debs[@]}"; do
   dpkg-deb -x "$deb" "$work/root"
 done
+# The packaged library, with its debug information from the -dbgsym package
+# (.deb on Debian, .ddeb on some derivatives).
+dpkg-deb -x "$(ls "$work/src/libvantix2-dbgsym_${version}_$arch".*deb)" "$work/root"
+"$source_dir/abi/check-abi.sh" "$work/root$lib/libvantix.so.2" "$source_dir/abi/libvantix.abi" \
+  "$work/root/usr/lib/debug"
 "$here/check_tree.sh" "$work/root" /usr "lib/$multiarch" cc c++ "$work"
 if [ -n "$out_dir" ]; then
   mkdir -p "$out_dir"
