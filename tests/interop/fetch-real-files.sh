@@ -61,6 +61,14 @@ if ! complete; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   printf 'file\tpackage\tversion\tlicence\tsize\n' >"$work/manifest.tsv"
+  # Copies FILE into the cache's folder of PACKAGE and records it.
+  keep() { # FILE PACKAGE VERSION LICENCE
+    local base
+    base=$(basename "$1")
+    cp "$1" "$cache/$2/$base"
+    printf '%s\t%s\t%s\t%s\t%s\n' "$2/$base" "$2" "$3" "$4" "$(stat -c %s "$1")" \
+      >>"$work/manifest.tsv"
+  }
   for p in "${packages[@]}"; do
     name=${p%@*}
     (cd "$work" && timeout 300 npm pack --silent "$p" >pack.log 2>&1) ||
@@ -79,10 +87,7 @@ if ! complete; then
     fi
     mkdir -p "$cache/$name"
     while IFS= read -r file; do
-      base=$(basename "$file")
-      cp "$file" "$cache/$name/$base"
-      printf '%s\t%s\t%s\t%s\t%s\n' "$name/$base" "$name" "$version" "$licence" \
-        "$(stat -c %s "$file")" >>"$work/manifest.tsv"
+      keep "$file" "$name" "$version" "$licence"
     done < <(find "$pkg" -type f \( -iname '*.jpg' -o -iname '*.jpeg' -o -iname '*.mrw' \) | sort)
   done
   command -v apt-get >/dev/null || fail "apt-get is not available"
@@ -96,10 +101,7 @@ if ! complete; then
   for file in "${deb_files[@]}"; do
     from=$work/$deb_package/$deb_source/$file
     [ -f "$from" ] || fail "$deb_package $version has no $file"
-    base=$(basename "$file")
-    cp "$from" "$cache/$deb_package/$base"
-    printf '%s\t%s\t%s\t%s\t%s\n' "$deb_package/$base" "$deb_package" "$version" "${licence:-none stated}" \
-      "$(stat -c %s "$from")" >>"$work/manifest.tsv"
+    keep "$from" "$deb_package" "$version" "${licence:-none stated}"
   done
   mv "$work/manifest.tsv" "$manifest"
 fi
