@@ -16,7 +16,7 @@
 // the open (no lseek to learn it); and seeks inside the window (the copy's
 // seek back to the EXIF block, the walks' steps beyond what is held), each of
 // which fseek would follow with an lseek. Reads and tells through the handle
-// are stdio's own: the walks and the copy no longer make them.
+// are stdio's own: the walks and the copy read through the window instead.
 #pragma once
 
 #include <cstddef>

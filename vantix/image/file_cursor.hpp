@@ -17,10 +17,8 @@
 // second read and no seek back; a buffer of the library's own would hold a
 // second copy of the bytes, and would leave the stream's descriptor where
 // that read left it, which the stream would have to learn again with an
-// lseek. Measured on the real camera files (docs/performance.md): the JPEG
-// walk of test1.jpg (ten segments) takes about 800 instructions through the
-// cursor, where its 20 reads and 13 seeks through the handle took about
-// 3,300; the request's system calls stay stat, openat, one read, close.
+// lseek. What that saves, measured on real camera files, is in
+// docs/performance.md.
 #pragma once
 
 #include <cstddef>
