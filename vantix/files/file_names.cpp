@@ -102,17 +102,21 @@ void vx::strip_extension(const char *name, char *out) {
     copy_text(dot ? whole.substr(0, *dot) : whole, out);
 }
 
+std::size_t vx::directory_length(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
 void vx::split_dir(const char *path, char *dir_out, const char **rest_out) {
     const std::string_view whole{path};
-    const std::size_t slash = whole.rfind('/');
-    if (slash == std::string_view::npos) {
+    const std::size_t directory = directory_length(whole);
+    *rest_out = path + directory;
+    if (directory == 0) {
         dir_out[0] = '\0';
-        *rest_out = path;
         return;
     }
     // The root directory keeps its slash; any other directory loses it.
-    copy_text(whole.substr(0, slash == 0 ? 1 : slash), dir_out);
-    *rest_out = path + slash + 1;
+    copy_text(whole.substr(0, directory == 1 ? 1 : directory - 1), dir_out);
 }
 
 void vx::replace_separators(char *text, char replacement, int also_spaces) {

@@ -14,6 +14,7 @@
 
 #include "mfile/mfile.hpp"
 #include "vantix/fileops/fileops.hpp"
+#include "vantix/files/file_names.hpp"
 #include "vantix/files/name_numbers.hpp"
 #include "vantix/output/beside.hpp"
 #include "vantix/output/destination.hpp"
@@ -99,7 +100,7 @@ int copy_backup(vx_output_state &state, std::uint16_t first) {
 } // namespace
 
 bool vx::output::backup_name(const char *path, std::uint16_t n, backup_name_buffer &out) {
-    const std::size_t directory = directory_length(path);
+    const std::size_t directory = vx::directory_length(path);
     const char *own = path + directory;
     backup_name_buffer suffixed{};
     vx::insert_name_suffix(own, backup_suffix, suffixed.data());

@@ -11,6 +11,7 @@
 
 #include "mfile/mfile.hpp"
 #include "vantix/files/file_lists.hpp"
+#include "vantix/files/file_names.hpp"
 #include "vantix/output/destination.hpp"
 
 namespace {
@@ -57,7 +58,7 @@ MFILE *vx::output::create_exclusive(const char *path, const struct stat *like) {
 
 int vx::output::create_temporary(const char *final_path, const struct stat *like, char *temp,
                                  std::size_t room, MFILE *&handle) {
-    const std::size_t directory = directory_length(final_path);
+    const std::size_t directory = vx::directory_length(final_path);
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
         std::array<char, temp_name_room> name{};
         const auto length = static_cast<std::size_t>(vx::make_temp_name(name.data()));
@@ -73,7 +74,7 @@ int vx::output::create_temporary(const char *final_path, const struct stat *like
 
 int vx::output::sync_directory_of(const char *path) {
     path_buffer directory{};
-    const std::size_t length = directory_length(path);
+    const std::size_t length = vx::directory_length(path);
     if (length >= directory.size()) return ENAMETOOLONG;
     if (length == 0) {
         directory[0] = '.';

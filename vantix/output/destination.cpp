@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "vantix/files/file_names.hpp"
+
 namespace {
 
 // As the system's own limit on links followed in one path.
@@ -29,7 +31,7 @@ int follow_link(vx::output::path_buffer &current) {
     const auto size = static_cast<std::size_t>(length);
     if (size == target.size()) return ENAMETOOLONG; // cut by readlink
     const std::string_view name(target.data(), size);
-    const std::size_t at = name.starts_with('/') ? 0 : vx::output::directory_length(current.data());
+    const std::size_t at = name.starts_with('/') ? 0 : vx::directory_length(current.data());
     return copy_path(name, current, at) ? 0 : ENAMETOOLONG;
 }
 
@@ -41,12 +43,6 @@ vx::output::destination_kind kind_of(mode_t mode) {
 }
 
 } // namespace
-
-std::size_t vx::output::directory_length(const char *path) {
-    const std::string_view whole{path};
-    const std::size_t slash = whole.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
-}
 
 int vx::output::find_destination(const char *path, destination &found) {
     if (!copy_path(path, found.final_path)) return ENAMETOOLONG;

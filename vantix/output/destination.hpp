@@ -31,8 +31,4 @@ struct destination {
 // what the status query or the link's reading set).
 [[nodiscard]] int find_destination(const char *path, destination &found);
 
-// The length of the directory part of `path`, its last '/' included; 0 when
-// there is none.
-std::size_t directory_length(const char *path);
-
 } // namespace vx::output

@@ -15,6 +15,7 @@
 
 #include "mfile/mfile.hpp"
 #include "vantix/diag/alloc.hpp"
+#include "vantix/files/file_names.hpp"
 #include "vantix/output/backup.hpp"
 #include "vantix/output/beside.hpp"
 #include "vantix/output/destination.hpp"
@@ -85,8 +86,7 @@ int open_in_place(vx_output &out, const char *path, std::uint16_t type) {
 int open_beside(vx_output &out, const char *path, const destination &found, const struct stat *like,
                 std::uint16_t type, unsigned flags) {
     const char *final_path = found.final_path.data();
-    const std::size_t temp_room =
-        vx::output::directory_length(final_path) + vx::output::temp_name_room;
+    const std::size_t temp_room = vx::directory_length(final_path) + vx::output::temp_name_room;
     vx_output_state *state = new_state(path, final_path, temp_room);
     if (state == nullptr) return vx::output::open_refused(path, ENOMEM);
     state->keep_backup = (flags & VX_OUTPUT_BACKUP) != 0 && like != nullptr;
