@@ -5,6 +5,7 @@
 #                            ABI checks, the Debian packages and their check, the
 #                            interoperability checks (npm fetches their real camera files)
 #                            and the valgrind stage need (the default)
+#   scripts/setup.sh bench   that, and the programs bench/compare measures beside or with
 # Safe to run again: installs nothing that is already there.
 set -euo pipefail
 purpose=${1:-test}
@@ -16,10 +17,12 @@ test_packages=(
   valgrind
   build-essential debhelper lintian abigail-tools
 )
+bench_packages=(hyperfine strace exiv2 jhead)
 case $purpose in
   build) packages=("${build_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: scripts/setup.sh [build|test]" >&2; exit 2 ;;
+  bench) packages=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [build|test|bench]" >&2; exit 2 ;;
 esac
 missing=()
 for package in "${packages[@]}"; do
@@ -28,7 +31,7 @@ for package in "${packages[@]}"; do
 done
 # npm fetches the real camera files of the interoperability checks; a machine
 # whose Node.js already brings it must not get Debian's npm on top.
-if [ "$purpose" = test ] && ! command -v npm >/dev/null; then missing+=(npm); fi
+if [ "$purpose" != build ] && ! command -v npm >/dev/null; then missing+=(npm); fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   sudo_cmd=()
