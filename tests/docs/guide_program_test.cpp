@@ -67,9 +67,13 @@ TEST_F(GuideProgram, BothRefuseAFirstApp1ThatIsNotExif) {
             vxtest::append_text(first, c.payload);
             const auto source = dir.put(
                 "in.jpg", vxtest::jpeg().app1(first).app1(vxtest::exif_payload(30)).sos().bytes);
-            const auto result = run(p, {source, dir.file("out.jpg")});
+            const std::string destination = dir.file("out.jpg");
+            const auto result = run(p, {source, destination});
             EXPECT_EQ(result.status, 1);
-            EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+            // The one-call program names both files, the other the source.
+            const std::string what =
+                std::string(p.name) == one_call.name ? source + " to " + destination : source;
+            EXPECT_EQ(result.err, std::string(p.name) + ": " + what + ": " + c.message + "\n");
             EXPECT_FALSE(vxtest::exists(dir.file("out.jpg")));
         }
     }

@@ -114,6 +114,17 @@ class ExampleFailures : public Examples, public testing::WithParamInterface<fail
         if (std::string(c.program) == "transplant-exif") arguments.insert(arguments.begin(), input);
         return run(c.program, arguments);
     }
+    // What the example prints: the library's own line where it says one (an
+    // open that failed), then its report on the file concerned.
+    std::string expected_err(const std::string &input) const {
+        const failure_case &c = GetParam();
+        const std::string program = c.program;
+        const std::string what = program == "copy-exif" ? input + " to " + dir.file("out") : input;
+        const std::string library =
+            c.input.empty() ? "Error: Can't open file " + input + ": No such file or directory\n"
+                            : "";
+        return library + program + ": " + what + ": " + c.message + "\n";
+    }
 };
 
 // Each failure prints the library's text, exits with 1 and leaves no output.
@@ -125,7 +136,7 @@ TEST_P(ExampleFailures, ReportAndLeaveNoOutputBehind) {
     const auto result = run_case(input);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, expected_err(input));
     EXPECT_EQ(names_in(dir.path()), names_before);
 }
 
@@ -140,7 +151,7 @@ TEST_P(ExampleFailures, LeaveAnExistingDestinationAsItWas) {
     const auto names_before = names_in(dir.path());
     const auto result = run_case(input);
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, expected_err(input));
     EXPECT_EQ(state_of(dir.file("out")), before);
     EXPECT_EQ(names_in(dir.path()), names_before);
 }
