@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-
 #include <vantix/errors.h>
 #include <vantix/fileops.h>
 #include <vantix/image_blocks.h>
