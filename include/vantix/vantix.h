@@ -21,7 +21,9 @@
 #include "file_status.h"
 #include "vx_messages.h"
 #include "vx_exif.h"
+#include "vx_iptc.h"
 #include "vx_output.h"
+#include "vx_edit.h"
 #include "vx_requests.h"
 
 #endif

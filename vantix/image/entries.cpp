@@ -1,7 +1,6 @@
 // The C entries of this room: each public function forwards to the library's own one.
 #include "vantix/diag/entry.hpp"
 #include "vantix/image/buffer_reader.hpp"
-#include "vantix/image/exif_check.hpp"
 #include "vantix/image/image_blocks.hpp"
 #include "vantix/image/image_types.hpp"
 
@@ -77,8 +76,4 @@ VX_ENTRY int copy_region(MFILE *source, int32_t source_offset, MFILE *destinatio
 VX_ENTRY int write_marker_and_copy(MFILE *source, MFILE *destination, uint16_t marker,
                                    int32_t source_offset, uint32_t count) {
     return vx::write_marker_and_copy(source, destination, marker, source_offset, count);
-}
-
-VX_ENTRY int vx_exif_check(MFILE *handle, uint16_t type, const block_locations *places) {
-    return vx::vx_exif_check(handle, type, places);
 }

@@ -7,7 +7,7 @@
 #include <vantix/image_types.h>
 
 #include "vantix/fileops/fileops.hpp"
-#include "vantix/image/exif_check.hpp"
+#include "vantix/exif/exif_check.hpp"
 #include "vantix/image/image_blocks.hpp"
 #include "vantix/image/image_types.hpp"
 #include "vantix/output/output.hpp"

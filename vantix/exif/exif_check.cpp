@@ -2,7 +2,7 @@
 // APP1 segment's identifier, compared where the handle holds it or else read
 // and the position put back; for MRW the TTW block's length alone, so that an
 // MRW handle stays where exif_copy needs it.
-#include "vantix/image/exif_check.hpp"
+#include "vantix/exif/exif_check.hpp"
 
 #include <array>
 #include <cstdint>
