@@ -14,6 +14,7 @@
 #include "image_types.h"
 #include "image_blocks.h"
 #include "datetime.h"
+#include "vx_datetime.h"
 #include "fields.h"
 #include "text_utils.h"
 #include "file_names.h"

@@ -22,7 +22,9 @@ enum vx_output_flag {
      * make_backup_name, applied to the file's own name, never to a
      * directory's). Ignored when there is nothing to replace: a new file, a
      * destination written in place. */
-    VX_OUTPUT_BACKUP = 1u
+    VX_OUTPUT_BACKUP = 1u,
+    VX_OUTPUT_NO_SYNC = 2u,
+    VX_OUTPUT_KEEP_SAME = 4u
 };
 
 /* The library's bookkeeping of one output, opaque to callers. */
@@ -110,6 +112,10 @@ VX_NODISCARD int vx_output_open(vx_output *out, const char *path, uint16_t type,
  *   written. Messages name the path as given to vx_output_open and go to
  *   stderr unless global_options.quiet is set. */
 VX_NODISCARD int vx_output_finish(vx_output *out, int code);
+
+const char *vx_output_backup_name(const vx_output *out);
+
+int vx_output_cleanup(void);
 
 #ifdef __cplusplus
 }
