@@ -18,5 +18,11 @@ uint32_t cs_cmd_to_iptc(const char *in, uint32_t in_len, char *out, uint32_t out
 uint32_t cs_exif_to_cmd(const char *in, uint32_t in_len, char *out, uint32_t out_size);
 uint32_t cs_cmd_to_exif(const char *in, uint32_t in_len, char *out, uint32_t out_size);
 uint32_t cs_cmd_to_files(const char *in, uint32_t in_len, char *out, uint32_t out_size);
+// The character set named `from_name` (an iconv name the data itself gave,
+// such as "UTF-8", "UTF-16BE" or "ISO-2022-JP") -> cs_cmd, terminating, with
+// the contract of the members above and the plain conversion warning; copied
+// unconverted when cs_cmd is CS_NONE.
+uint32_t cs_named_to_cmd(const char *from_name, const char *in, uint32_t in_len, char *out,
+                         uint32_t out_size);
 
 } // namespace vx

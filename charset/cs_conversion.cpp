@@ -1,5 +1,7 @@
 // The seven conversions between the command-line character set and the other
-// character sets in force, all one routine over the platform's iconv.
+// character sets in force, and the one from a character set named by the data
+// (a block's own marking of its text) into the command-line one, all one
+// routine over the platform's iconv.
 #include "charset/charset.hpp"
 
 #include <algorithm>
@@ -14,7 +16,7 @@
 namespace {
 
 // One side of a conversion: an index field of global_options, or none for
-// the fixed name "UTF-16LE".
+// the member's fixed name ("UTF-16LE", or the name the data gave).
 using index_field = int32_t global_options_t::*;
 
 struct conversion_member {
@@ -25,6 +27,7 @@ struct conversion_member {
     bool terminates;
     const char *conversion_warning;
     const char *close_warning;
+    const char *fixed_name = "UTF-16LE"; // the side without an index field
 };
 
 // The warning texts are the system's own, spelling included.
@@ -53,8 +56,6 @@ constexpr conversion_member cmd_to_exif = {cmd, exif, false, exif_warning, close
 // The file-name member reuses the EXIF warning text.
 constexpr conversion_member cmd_to_files = {cmd, files, true, exif_warning, close_warning};
 
-constexpr const char *utf16le_name = "UTF-16LE";
-
 bool is_unconverted(index_field side) {
     return side != nullptr && global_options.*side == CS_NONE;
 }
@@ -62,8 +63,8 @@ bool is_unconverted(index_field side) {
 // The name handed to iconv. Indices outside the table give the table's
 // "Invalid Value", which no platform knows, so such a conversion fails
 // instead of reading beyond the table.
-const char *side_name(index_field side) {
-    return side ? vx::cs_name(global_options.*side) : utf16le_name;
+const char *side_name(const conversion_member &m, index_field side) {
+    return side ? vx::cs_name(global_options.*side) : m.fixed_name;
 }
 
 void warn_errno(const char *format) {
@@ -82,7 +83,7 @@ uint32_t copy_unconverted(const char *in, uint32_t in_len, char *out, uint32_t r
 // bytes produced. Every trouble is a warning.
 uint32_t convert_once(const conversion_member &m, const char *in, uint32_t in_len, char *out,
                       uint32_t room) {
-    const iconv_t descriptor = iconv_open(side_name(m.to), side_name(m.from));
+    const iconv_t descriptor = iconv_open(side_name(m, m.to), side_name(m, m.from));
     const bool opened = descriptor != reinterpret_cast<iconv_t>(-1);
     if (!opened) warn_errno("iconv_open error: %s\n");
 
@@ -152,4 +153,11 @@ uint32_t vx::cs_cmd_to_exif(const char *in, uint32_t in_len, char *out, uint32_t
 
 uint32_t vx::cs_cmd_to_files(const char *in, uint32_t in_len, char *out, uint32_t out_size) {
     return run(cmd_to_files, in, in_len, out, out_size);
+}
+
+uint32_t vx::cs_named_to_cmd(const char *from_name, const char *in, uint32_t in_len, char *out,
+                             uint32_t out_size) {
+    const conversion_member named_to_cmd = {nullptr,       cmd,           true,
+                                            plain_warning, close_warning, from_name};
+    return run(named_to_cmd, in, in_len, out, out_size);
 }

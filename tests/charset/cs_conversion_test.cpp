@@ -11,6 +11,7 @@
 #include <vantix/charset.h>
 #include <vantix/settings.h>
 
+#include "charset/charset.hpp"
 #include "support/global_state.hpp"
 #include "support/guarded_buffer.hpp"
 #include "support/message_capture.hpp"
@@ -25,6 +26,10 @@ struct outcome {
     std::string err;   // what it said
     std::string kinds; // the kinds of what it said
 };
+
+// The name the named conversion under test reads from (a conversion is a
+// plain function pointer).
+const char *current_name = "";
 
 std::string err_text(int error) {
     return std::strerror(error);
@@ -84,6 +89,32 @@ TEST_F(CharsetConversion, Utf16leConvertsBothWays) {
     const auto back = run(cs_cmd_to_utf16le, "h\xC3\xA9\xE2\x82\xAC", 20);
     EXPECT_EQ(back.result, 6u);
     EXPECT_EQ(back.out, utf16);
+}
+
+// A character set the data names itself (big-endian UTF-16, JIS, UTF-8) into
+// the command-line set, stopping with the plain warning at a bad byte.
+TEST_F(CharsetConversion, NamedCharacterSetsConvertIntoTheCommandLineSet) {
+    struct row {
+        const char *from;
+        std::string in, out, err;
+    };
+    const row rows[] = {
+        {"UTF-16BE", {"\0h\0\xE9", 4}, "h\xC3\xA9", ""},
+        {"ISO-2022-JP", "\x1B$B$K$s\x1B(B", "\xE3\x81\xAB\xE3\x82\x93", ""},
+        {"UTF-8", "ab\xFF", "ab",
+         "Warning: Error converting character string: " + err_text(EILSEQ) + "\n"},
+    };
+    use("UTF-8", "UTF-8", "UNKNOWN", "UNKNOWN");
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.from);
+        current_name = r.from;
+        const auto o =
+            run([](const char *in, uint32_t n, char *out,
+                   uint32_t size) { return vx::cs_named_to_cmd(current_name, in, n, out, size); },
+                r.in, 20);
+        EXPECT_EQ(o.out, r.out + std::string(1, '\0'));
+        EXPECT_EQ(o.err, r.err);
+    }
 }
 
 TEST_F(CharsetConversion, EmptyInputGivesTheEmptyResult) {
