@@ -27,6 +27,10 @@
 #     exiftool extracts.
 # And vx_copy_exif refuses the made files whose first APP1 segment is an XMP
 # packet or empty, though exiftool finds EXIF data in a later one (i).
+# Last, j) every entry vx_exif_read finds in IFD0, the Exif, GPS and
+# Interoperability directories and IFD1 of the made JPEG and MRW files and the
+# real ones is the entry exiftool lists: tag, type, count and the value's
+# bytes (exif_entries.py, through exif_dump).
 # Usage: run.sh BUILD_DIR (a build with the examples and tests).
 # VANTIX_INTEROP_KEEP=1 keeps the work folder with the fixtures made.
 set -euo pipefail
@@ -247,6 +251,13 @@ refused_though_exif_follows() { # IMAGE
 }
 for f in xmp-first.jpg empty-app1.jpg; do
   check "vx_copy_exif refuses $f" refused_though_exif_follows "$f"
+done
+
+# ---- j) EXIF entries -------------------------------------------------------------------
+for f in exif.jpg all.jpg thumb.jpg other-exif.jpg xmp-first.jpg "${mrw_files[@]}" \
+  "${real_files[@]}"; do
+  check "vx_exif_read finds exiftool's EXIF entries in ${f#"$real_cache/"}" \
+    "$here/exif_entries.py" "$build/tests/exif_dump" "$f"
 done
 
 echo "interop: $passed passed, $failed failed"
