@@ -5,7 +5,7 @@
 #                            ABI checks, the Debian packages and their check, the
 #                            interoperability checks (npm fetches their real camera files)
 #                            and the valgrind stage need (the default)
-#   scripts/setup.sh bench   that, and the programs bench/compare measures beside or with
+#   scripts/setup.sh bench   that, and the programs and libraries bench/compare measures beside or with
 # Safe to run again: installs nothing that is already there.
 set -euo pipefail
 purpose=${1:-test}
@@ -17,7 +17,7 @@ test_packages=(
   valgrind
   build-essential debhelper lintian abigail-tools
 )
-bench_packages=(hyperfine strace exiv2 jhead)
+bench_packages=(hyperfine strace exiv2 libexiv2-dev jhead)
 case $purpose in
   build) packages=("${build_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
