@@ -48,6 +48,14 @@ class file_tables final : public table_source {
     std::array<unsigned char, largest_table> scratch_{};
 };
 
+// Whether a value of `size` bytes joins the values so far: while they stay
+// within the file's size, so that a record never holds more than the file.
+bool within_budget(std::uint64_t &values, std::uint32_t size, std::uint64_t file_size) {
+    if (size > file_size - values) return false;
+    values += size;
+    return true;
+}
+
 // What the record needs: room for the entries, the tables and the values.
 // A value is counted while the values so far stay within the file's size,
 // so the record never holds more than the file does.
@@ -69,25 +77,29 @@ int size_record(file_tables &tables, bool big_endian, const ifd_places &places, 
         for (std::size_t at = 0; at < table.size(); at += entry_size) {
             const entry_value value =
                 classify_entry(table.data() + at, big_endian, tables.size(), kind, false);
-            if (value.kind == entry_value::at_offset && value.size <= tables.size() - values)
-                values += value.size;
+            if (value.kind == entry_value::at_offset)
+                (void)within_budget(values, value.size, tables.size());
         }
     }
     size.data += values;
     return VX_OK;
 }
 
-// Reads the tables and values into the record and makes its entries.
+// Reads the tables and values into the record and makes its entries. The
+// values taken are those size_record counted, by the same rule; every write
+// is checked against the room left all the same, so a file that changed
+// between the two passes can't make one overrun the record.
 int fill_record(MFILE *handle, std::uint32_t file_size, const ifd_places &places, vx_exif &record) {
-    std::uint64_t used = 0;
+    std::uint64_t used = 0, values = 0;
     std::size_t n = 0;
     for (const unsigned kind : kind_order) {
         record.first[kind] = static_cast<std::uint32_t>(n);
         record.end[kind] = static_cast<std::uint32_t>(n);
         const ifd_place &place = places[kind];
         if (!place.found) continue;
-        unsigned char *table = record.data + used;
         const std::uint32_t table_size = place.count * entry_size;
+        if (table_size > record.data_size - used) return VX_ERR_INTERNAL;
+        unsigned char *table = record.data + used;
         if (const int read = read_into(handle, place.offset + 2, table_size, table)) return read;
         used += table_size;
         for (std::uint32_t i = 0; i < place.count; ++i) {
@@ -96,12 +108,11 @@ int fill_record(MFILE *handle, std::uint32_t file_size, const ifd_places &places
             if (value.kind == entry_value::refused) continue;
             const unsigned char *bytes = value.kind == entry_value::in_field ? raw + 8 : nullptr;
             if (value.kind == entry_value::at_offset) {
-                // Sized for what the first pass counted; a file changed since
-                // can't make the values overrun it.
-                if (value.size > record.data_size - used) {
+                if (!within_budget(values, value.size, file_size) ||
+                    value.size > record.data_size - used) {
                     report_warning("Warning: EXIF values larger than the file; entry 0x%04X "
-                                   "skipped\n",
-                                   load16(raw, record.big_endian));
+                                   "of %s skipped\n",
+                                   load16(raw, record.big_endian), ifd_name(kind));
                     continue;
                 }
                 unsigned char *to = record.data + used;

@@ -99,20 +99,19 @@ int vx::vx_exif_user_comment(const vx_exif *exif, char *out, size_t size) {
     const std::span<const unsigned char> text =
         up_to_nul(value.subspan(code_size), code == comment_code::unicode);
 
-    std::size_t length = 0;
-    const char *converted = "";
+    if (text.empty()) {
+        out[0] = '\0';
+        return VX_OK;
+    }
     // The value is at most 2^32 - 1 bytes; the buffer is sized by what is
     // present, never by a claim.
     const std::uint64_t room = std::uint64_t{text.size()} * growth + 1;
     if (room > UINT32_MAX - 64) return VX_ERR_TEXT_TOO_LONG;
-    const text_buffer buffer(text.empty() ? 1 : static_cast<std::uint32_t>(room));
+    const text_buffer buffer(static_cast<std::uint32_t>(room));
     if (buffer.bytes == nullptr) return VX_ERR_NO_MEMORY;
-    buffer.bytes[0] = '\0';
-    if (!text.empty()) {
-        length =
-            convert(code, exif->big_endian, text, buffer.bytes, static_cast<std::uint32_t>(room));
-        converted = buffer.bytes;
-    }
+    const char *converted = buffer.bytes;
+    std::size_t length =
+        convert(code, exif->big_endian, text, buffer.bytes, static_cast<std::uint32_t>(room));
     while (length > 0 && converted[length - 1] == ' ')
         --length;
     const std::size_t kept = std::min(length, size - 1);

@@ -168,6 +168,32 @@ TEST_F(ExifRead, ATiffFileWithAValuePastItsEnd) {
     EXPECT_NE(messages.take().find("0x0110 of IFD0"), std::string::npos);
 }
 
+// Values that overlap can claim more bytes than the file has: the record
+// holds at most the file's size of them, and the rest are skipped.
+TEST_F(ExifRead, ATiffFileWhoseValuesOverlapHoldsNoMoreThanTheFile) {
+    vxtest::message_capture messages;
+    tiff t(true);
+    for (uint16_t tag = 0x9001; tag <= 0x9004; ++tag)
+        t.add(VX_IFD_0, tag, vxtest::raw_bytes(VX_TYPE_UNDEFINED, bytes(4)));
+    t.add(VX_IFD_EXIF, 0x829A, vxtest::rationals(VX_TYPE_RATIONAL, {{1, 8}}));
+    bytes file = vxtest::join({t.structure(), bytes(60)});
+    for (std::size_t i = 0; i < 4; ++i) {
+        t.patch32(file, t.where().entry[VX_IFD_0][i] + 4, 100);
+        t.patch32(file, t.where().entry[VX_IFD_0][i] + 8, 8);
+    }
+    ASSERT_LT(file.size(), 200u);
+    const read_file r(dir.put("in.tif", file));
+    ASSERT_EQ(r.result, VX_OK);
+    ASSERT_EQ(vx_exif_count(r.exif), 3u);
+    EXPECT_EQ(vx_exif_entry_at(r.exif, 0)->tag, 0x9001);
+    EXPECT_EQ(vx_exif_entry_at(r.exif, 2)->tag, 0x829A);
+    const std::string said = messages.take();
+    for (const char *tag : {"0x9002", "0x9003", "0x9004"})
+        EXPECT_NE(said.find(std::string("values larger than the file; entry ") + tag),
+                  std::string::npos)
+            << said;
+}
+
 struct refusal {
     const char *name;
     bytes file; // empty: no such file
