@@ -66,7 +66,9 @@ enum vx_exif_type {
     VX_TYPE_UTF8 = 129
 };
 
-/* The entries read from one EXIF block; opaque. */
+/* The entries read from one EXIF block; opaque. One allocation of the
+ * library's allocator (tag "EX") holds the record, its entries and the bytes
+ * their values point into. */
 typedef struct vx_exif vx_exif;
 
 /* One entry. */
@@ -85,27 +87,150 @@ typedef struct vx_rational {
     int64_t denominator;
 } vx_rational;
 
+/* The EXIF entries of the image file `path` into a new record in *exif,
+ * which the caller frees with vx_exif_free. The file is opened and
+ * identified as every request does (open_image_file); then by its type:
+ * - JPEG: the first APP1 segment whose payload starts "Exif" 0 0, among the
+ *   first 16 APP1 segments before SOS (an XMP packet may come first). Only
+ *   the markers and that payload are read; the payload is parsed where the
+ *   stream already holds it, or else read into a buffer (tag "ER").
+ * - MRW: the TTW block, whose length is checked against the file's size
+ *   before anything is read.
+ * - TIFF: the file is the TIFF structure, IFD0 at its header's offset. Only
+ *   the header, each IFD's table and the values stored outside the tables
+ *   are read, each offset and size proven inside the file first; the record
+ *   holds those bytes (no more in all than the file's size: a value beyond
+ *   that budget, which only overlapping values can claim, is skipped with a
+ *   warning). A TIFF file's IFD1 describes an image of the file, not a
+ *   thumbnail inside a block: vx_exif_thumbnail gives VX_ERR_NO_THUMBNAIL.
+ * The block is walked as vx_exif_parse walks it, with its results, messages
+ * and warnings. The file is closed on every way out.
+ * Results: VX_OK; VX_ERR_INVALID_VALUE (a NULL argument); VX_ERR_OPEN,
+ * VX_ERR_NOT_IMAGE, VX_ERR_SEEK (open_image_file's); VX_ERR_NOT_RECOGNISED_EXIF
+ * (another image type); VX_ERR_NO_EXIF (a JPEG file without an EXIF APP1
+ * segment before SOS or its end, an MRW file without a TTW block or with an
+ * empty one); VX_ERR_NOT_JPEG ("Error: File is not a valid JPEG file": a
+ * broken segment, with no EXIF APP1 segment before it); VX_ERR_END_OF_DATA
+ * (a block or a TIFF piece cut off by the file's end), VX_ERR_READ,
+ * VX_ERR_SEEK; VX_ERR_NO_MEMORY. *exif is NULL after a failure. */
 VX_NODISCARD int vx_exif_read(const char *path, vx_exif **exif);
+
+/* The entries of an EXIF block in memory: `length` bytes starting "Exif" 0 0
+ * (an APP1 segment's payload) or with a TIFF header ("II" 42 0 or
+ * "MM" 0 42). The block is copied once into the record and every value points
+ * into the copy: the caller's block may go as soon as the call returns.
+ * The IFDs form a fixed graph, walked once, each kind at most once:
+ * IFD0 {0x8769 -> Exif, 0x8825 -> GPS, next -> IFD1}, Exif {0xA005 ->
+ * Interop}; IFD1's next pointer and any other link are not followed. The
+ * entries come in the order IFD0, Exif, GPS, Interop, IFD1, each IFD's in
+ * stored order; the pointer entries are entries too. A value of up to 4
+ * bytes points into the entry's own value field. Maker notes stay one
+ * UNDEFINED entry, not decoded.
+ * Hostile blocks, case by case:
+ *   VX_ERR_NO_EXIF_HEADER   neither "Exif" 0 0 nor "II"/"MM" at the start
+ *                           (an empty block included);
+ *   VX_ERR_UNKNOWN_BYTE_ORDER  "Exif" 0 0 followed by neither "II" nor "MM";
+ *   VX_ERR_END_OF_DATA      fewer than the 8 bytes of a TIFF header;
+ *   VX_ERR_NO_TIFF_TAG      a number other than 42 after the byte order;
+ *   VX_ERR_EXIF_OFFSET      IFD0 pointing into the header or with its entry
+ *                           count outside the block;
+ *   VX_ERR_EXIF_TOO_LONG    a block of 4 GiB or more;
+ *   VX_ERR_NO_MEMORY        the record can't be allocated;
+ * each with an "Error: ..." message. Skipped with a warning, the rest kept:
+ *   - an Exif, GPS, Interop IFD or IFD1 pointing into the header, lying
+ *     outside the block, or at an offset met before (a loop): that IFD;
+ *   - a pointer entry that is not one LONG (or IFD) value: the link (the
+ *     entry stays);
+ *   - an entry whose value (count x type size) is above 2^32 - 1, points into
+ *     the header or runs past the block: that entry.
+ * Cut with a warning: an entry count above what the block holds after it
+ * (12 bytes an entry) or above 1,000; the next pointer after a cut table is
+ * not read. Kept with a warning: an entry of unknown type, with size 0 and
+ * value NULL. Memory is never sized by a claimed count: the entries are
+ * those the IFD tables hold. *exif is NULL after a failure; a NULL `exif`,
+ * or a NULL block with a nonzero length, is VX_ERR_INVALID_VALUE. */
 VX_NODISCARD int vx_exif_parse(const void *block, size_t length, vx_exif **exif);
+
+/* Frees a record and everything it holds; NULL is ignored. */
 void vx_exif_free(vx_exif *exif);
+
+/* The number of entries; 0 for NULL. */
 size_t vx_exif_count(const vx_exif *exif);
+
+/* Entry `index` in the order described at vx_exif_parse, or NULL when
+ * `index` is not below the count (or `exif` is NULL). */
 const vx_exif_entry *vx_exif_entry_at(const vx_exif *exif, size_t index);
+
+/* The first entry with `tag` in the IFD of kind `ifd`, or NULL. Looks at
+ * that IFD's entries only. */
 const vx_exif_entry *vx_exif_find(const vx_exif *exif, unsigned ifd, uint16_t tag);
+
+/* 1 for an "MM" (big-endian) block, 0 for "II" (and for NULL). */
 int vx_exif_big_endian(const vx_exif *exif);
+
+/* The size in bytes of one value of a TIFF field type: 1 for BYTE, ASCII,
+ * SBYTE, UNDEFINED and UTF-8, 2 for SHORT and SSHORT, 4 for LONG, SLONG,
+ * FLOAT and IFD, 8 for RATIONAL, SRATIONAL and DOUBLE; 0 for any other. */
 uint32_t vx_exif_type_size(uint16_t type);
 
 /* ---- Typed values ---------------------------------------------------------- */
 
+/* The getters take the record for its byte order and an entry of it. Every
+ * one returns VX_ERR_INVALID_VALUE for a NULL argument or a type it does not
+ * read, and VX_ERR_FIELD_ABSENT for an index at or beyond the count; its
+ * output is then untouched. */
+
+/* An ASCII or UTF-8 entry as a terminated text in `out` (`size` bytes): the
+ * bytes up to the first NUL (or the value's end), trailing blanks (spaces)
+ * dropped; leading blanks stay. The bytes are as stored, not converted
+ * (EXIF text is in global_options.cs_exif; cs_exif_to_cmd converts it).
+ * VX_ERR_TEXT_TOO_LONG when the text does not fit: `out` then holds as much
+ * as fits, terminated (nothing for a size of 0). */
 VX_NODISCARD int vx_exif_text(const vx_exif_entry *entry, char *out, size_t size);
+
+/* Value `index` of a BYTE, SHORT, LONG or IFD entry. */
 VX_NODISCARD int vx_exif_uint(const vx_exif *exif, const vx_exif_entry *entry, uint32_t index,
                               uint32_t *value);
+
+/* Value `index` of an SBYTE, SSHORT or SLONG entry, or of a BYTE, SHORT,
+ * LONG or IFD entry when it fits (VX_ERR_INVALID_VALUE for a LONG above
+ * 2^31 - 1). */
 VX_NODISCARD int vx_exif_int(const vx_exif *exif, const vx_exif_entry *entry, uint32_t index,
                              int32_t *value);
+
+/* Value `index` of a RATIONAL or SRATIONAL entry as its numerator and
+ * denominator, signed for SRATIONAL; a denominator of 0 is given as stored. */
 VX_NODISCARD int vx_exif_rational(const vx_exif *exif, const vx_exif_entry *entry, uint32_t index,
                                   vx_rational *value);
+
+/* Value `index` of any numeric entry (BYTE, SHORT, LONG, IFD, SBYTE, SSHORT,
+ * SLONG, RATIONAL, SRATIONAL, FLOAT, DOUBLE) as a double; a fraction is
+ * divided, and one with a denominator of 0 is VX_ERR_INVALID_VALUE. */
 VX_NODISCARD int vx_exif_double(const vx_exif *exif, const vx_exif_entry *entry, uint32_t index,
                                 double *value);
+
+/* The Exif IFD's UserComment (0x9286) as a terminated text in the
+ * command-line character set: its 8-byte character code says what follows.
+ * "ASCII" and the undefined code (8 zero bytes) are text in the EXIF
+ * character set (cs_exif_to_cmd), "UNICODE" is UTF-16 in the block's byte
+ * order (cs_utf16le_to_cmd, or cs_named_to_cmd from "UTF-16BE"), "JIS" is
+ * cs_named_to_cmd from "ISO-2022-JP". The text ends at its first NUL
+ * character (a NUL code unit for UTF-16); trailing blanks are dropped after
+ * the conversion. A conversion's trouble is its warning, and the text is
+ * what it produced. The conversion runs in a buffer of 4 bytes per input
+ * byte (tag "EU"). Results: VX_OK; VX_ERR_FIELD_ABSENT without the entry;
+ * VX_ERR_INVALID_VALUE for a NULL argument, an entry of a type other than a
+ * 1-byte one, shorter than its code, or with another code;
+ * VX_ERR_TEXT_TOO_LONG as for vx_exif_text; VX_ERR_NO_MEMORY. */
 VX_NODISCARD int vx_exif_user_comment(const vx_exif *exif, char *out, size_t size);
+
+/* The thumbnail that IFD1's JPEGInterchangeFormat (0x0201, its offset) and
+ * JPEGInterchangeFormatLength (0x0202) name, as a span of the record's copy
+ * of the block: *data and *length, valid until vx_exif_free. The bytes are
+ * not looked at. VX_ERR_NO_THUMBNAIL when either entry is missing or not a
+ * SHORT or LONG, the length is 0, or the span starts in the TIFF header or
+ * does not lie wholly inside the block (always for a record read from a TIFF
+ * file); VX_ERR_INVALID_VALUE for a NULL argument. */
 VX_NODISCARD int vx_exif_thumbnail(const vx_exif *exif, const unsigned char **data,
                                    uint32_t *length);
 
