@@ -26,6 +26,9 @@ constexpr std::size_t largest_table = std::size_t{max_entries} * entry_size + 4;
 // Reads `count` bytes at `offset` (inside the file) into `out`: VX_OK, or
 // the read's error (a file that shrank meanwhile comes up short).
 int read_into(MFILE *handle, std::uint32_t offset, std::uint32_t count, unsigned char *out) {
+    // An empty table may end at the file's very end, where a memory file
+    // refuses a seek: nothing to read is no seek.
+    if (count == 0) return VX_OK;
     std::uint32_t got = 0;
     return vx::read_at_offset(handle, count, static_cast<std::int32_t>(offset), out, &got);
 }

@@ -17,9 +17,11 @@
 #include "support/allocation_sweep.hpp"
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
+#include "support/memory_file.hpp"
 #include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "tiff_builder.hpp"
+#include "vantix/exif/tiff_file.hpp"
 
 namespace {
 
@@ -192,6 +194,18 @@ TEST_F(ExifRead, ATiffFileWhoseValuesOverlapHoldsNoMoreThanTheFile) {
         EXPECT_NE(said.find(std::string("values larger than the file; entry ") + tag),
                   std::string::npos)
             << said;
+}
+
+// An IFD with no entries may end at the file's very end: nothing is read
+// there, so a memory file, which refuses a seek to its end, reads it too.
+TEST_F(ExifRead, AnEmptyIfdAtTheVeryEndOfAMemoryFile) {
+    const bytes structure{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
+    vxtest::memory_file file(structure);
+    vx_exif *exif = nullptr;
+    EXPECT_EQ(vx::exif::read_tiff_file(file, static_cast<uint32_t>(structure.size()), &exif),
+              VX_OK);
+    EXPECT_EQ(vx_exif_count(exif), 0u);
+    vx_exif_free(exif);
 }
 
 struct refusal {
