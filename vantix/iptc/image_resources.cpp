@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
+#include "vantix/diag/diag.hpp"
 #include "vantix/iptc/byte_cursor.hpp"
 
 namespace vx::iptc {
@@ -47,6 +49,26 @@ resource_step next_resource(std::span<const unsigned char> blob, std::size_t &at
     out = {id, at, data_offset, data_size, in.position()};
     at = in.position();
     return resource_step::found;
+}
+
+std::size_t join_resources(std::span<unsigned char> blob, std::size_t &found, std::uint16_t id) {
+    std::size_t at = 0, joined = 0;
+    found = 0;
+    image_resource r{};
+    resource_step step;
+    while ((step = next_resource(blob, at, r)) == resource_step::found) {
+        if (r.id != id) continue;
+        // The data lies after its own header, so never before `joined`.
+        if (r.data_size > 0)
+            std::memmove(blob.data() + joined, blob.data() + r.data_offset, r.data_size);
+        joined += r.data_size;
+        ++found;
+    }
+    if (step == resource_step::bad)
+        report_warning("Warning: The Photoshop image resource at offset %zu of the APP13 block "
+                       "does not fit; the resources after it are not read\n",
+                       at);
+    return joined;
 }
 
 } // namespace vx::iptc

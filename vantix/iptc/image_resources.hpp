@@ -45,4 +45,12 @@ enum class resource_step {
 [[nodiscard]] resource_step next_resource(std::span<const unsigned char> blob, std::size_t &at,
                                           image_resource &out);
 
+// Moves the data of every resource of `blob` whose id is `id` to the front
+// of the blob, one after the other in stored order, and returns their joined
+// size; `found` counts them. The bytes after the joined size are left as
+// they are. A resource that does not fit ends the walk with a warning
+// naming its offset; those before it are kept.
+[[nodiscard]] std::size_t join_resources(std::span<unsigned char> blob, std::size_t &found,
+                                         std::uint16_t id = iptc_resource_id);
+
 } // namespace vx::iptc
