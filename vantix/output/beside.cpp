@@ -1,7 +1,9 @@
-// New files next to a destination, and the sync of their directory.
+// New files next to a destination: made exclusively, private until they have
+// their permissions, and published for vx_output_cleanup.
 #include "vantix/output/beside.hpp"
 
 #include <array>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +14,8 @@
 #include "mfile/mfile.hpp"
 #include "vantix/files/file_lists.hpp"
 #include "vantix/files/file_names.hpp"
-#include "vantix/output/destination.hpp"
+#include "vantix/output/file_steps.hpp"
+#include "vantix/output/temp_slots.hpp"
 
 namespace {
 
@@ -31,7 +34,7 @@ int adopt(int fd, const struct stat *like, mode_t umask_value) {
         if (fchown(fd, like->st_uid, like->st_gid) != 0) errno = 0;
     }
     const mode_t mode = like != nullptr ? like->st_mode & 07777 : plain_create_mode & ~umask_value;
-    return fchmod(fd, mode) == 0 ? 0 : errno;
+    return vx::output::set_mode(fd, mode);
 }
 
 } // namespace
@@ -56,34 +59,23 @@ MFILE *vx::output::create_exclusive(const char *path, const struct stat *like) {
     return handle;
 }
 
-int vx::output::create_temporary(const char *final_path, const struct stat *like, char *temp,
-                                 std::size_t room, MFILE *&handle) {
+int vx::output::create_temporary(const char *final_path, const struct stat *like, int slot,
+                                 MFILE *&handle) {
     const std::size_t directory = vx::directory_length(final_path);
+    char *temp = vx::output::temp_slot_name(slot);
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
         std::array<char, temp_name_room> name{};
         const auto length = static_cast<std::size_t>(vx::make_temp_name(name.data()));
-        if (directory + length >= room) return ENAMETOOLONG;
+        if (directory + length >= PATH_MAX) return ENAMETOOLONG;
         std::memcpy(temp, final_path, directory);
         std::memcpy(temp + directory, name.data(), length + 1);
+        const vx::output::signals_held held;
         handle = create_exclusive(temp, like);
-        if (handle != nullptr) return 0;
+        if (handle != nullptr) {
+            vx::output::publish_temp_slot(slot);
+            return 0;
+        }
         if (errno != EEXIST) return errno;
     }
     return EEXIST;
-}
-
-int vx::output::sync_directory_of(const char *path) {
-    path_buffer directory{};
-    const std::size_t length = vx::directory_length(path);
-    if (length >= directory.size()) return ENAMETOOLONG;
-    if (length == 0) {
-        directory[0] = '.';
-    } else {
-        std::memcpy(directory.data(), path, length);
-    }
-    const int fd = open(directory.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int result = fsync(fd) == 0 ? 0 : errno;
-    close(fd);
-    return result;
 }

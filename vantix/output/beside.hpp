@@ -1,5 +1,5 @@
 // New files next to a destination: the temporary file a run writes, a copy
-// kept as a backup, and the sync of their directory.
+// kept as a backup.
 #pragma once
 
 #include <cstddef>
@@ -21,14 +21,12 @@ inline constexpr std::size_t temp_name_room = 40;
 [[nodiscard]] MFILE *create_exclusive(const char *path, const struct stat *like);
 
 // Makes a temporary file in the directory of `final_path`: that directory
-// part followed by a name of make_temp_name, written into `temp` (room for
-// `room` bytes), taking the next name while one is taken. Returns 0 with
-// `handle` open, or an error number.
-[[nodiscard]] int create_temporary(const char *final_path, const struct stat *like, char *temp,
-                                   std::size_t room, MFILE *&handle);
-
-// Syncs the directory that holds `path`, so that a name just made or renamed
-// in it survives a crash. Returns 0 or an error number.
-int sync_directory_of(const char *path);
+// part followed by a name of make_temp_name, written into the temporary
+// slot `slot` (reserved by the caller), taking the next name while one is
+// taken. The file is made and its slot published with signals held, so that
+// vx_output_cleanup finds every file made. Returns 0 with `handle` open, or
+// an error number (ENAMETOOLONG: the name would reach PATH_MAX).
+[[nodiscard]] int create_temporary(const char *final_path, const struct stat *like, int slot,
+                                   MFILE *&handle);
 
 } // namespace vx::output

@@ -17,3 +17,11 @@ VX_ENTRY int vx_output_open(vx_output *out, const char *path, uint16_t type, uns
 VX_ENTRY int vx_output_finish(vx_output *out, int code) {
     return vx::vx_output_finish(out, code);
 }
+
+VX_ENTRY const char *vx_output_backup_name(const vx_output *out) {
+    return vx::vx_output_backup_name(out);
+}
+
+VX_ENTRY int vx_output_cleanup(void) {
+    return vx::vx_output_cleanup();
+}

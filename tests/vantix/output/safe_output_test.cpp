@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,48 +26,21 @@
 #include "support/fifo.hpp"
 #include "support/file_state.hpp"
 #include "support/full_device.hpp"
-#include "support/global_state.hpp"
 #include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "vantix/output/output_testing.hpp"
+#include "output_fixture.hpp"
 
 namespace {
 
 using vxtest::file_state;
+using vxtest::names;
 using vxtest::names_in;
+using vxtest::soi;
 using vxtest::state_of;
-using names = std::vector<std::string>;
+using vxtest::write_output;
 
-const std::string soi = "\xFF\xD8";
-
-class SafeOutput : public vxtest::fresh_settings {
-  protected:
-    vxtest::temp_dir dir;
-
-    void TearDown() override {
-        vx::output_testing::fail_links(0);
-        vx::output_testing::fail_next_rename(0);
-        vxtest::fresh_settings::TearDown();
-    }
-
-    std::string put(const std::string &name, const std::string &content, mode_t mode = 0644) {
-        const std::string path = dir.put(name, content);
-        chmod(path.c_str(), mode);
-        return path;
-    }
-};
-
-// Opens `path`, writes `bytes` and finishes with `code`; returns finish's
-// result (or the open's failure).
-int write_output(const std::string &path, const std::string &bytes, int code = VX_OK,
-                 unsigned flags = 0, uint16_t type = IFT_JPEG) {
-    vx_output out;
-    const int opened = vx_output_open(&out, path.c_str(), type, flags);
-    if (opened != VX_OK) return vx_output_finish(&out, opened);
-    if (mfwrite(bytes.data(), 1, bytes.size(), out.handle) != bytes.size() && code == VX_OK)
-        code = VX_ERR_WRITE;
-    return vx_output_finish(&out, code);
-}
+class SafeOutput : public vxtest::output_test {};
 
 TEST_F(SafeOutput, ANewFileGetsThePermissionsOfAPlainCreate) {
     const mode_t mask = umask(027);
@@ -150,7 +124,8 @@ TEST_F(SafeOutput, ADeviceIsWrittenInPlaceAndKept) {
     const vxtest::full_device full(dir.path());
     if (!full.made()) GTEST_SKIP() << full.why_not();
     EXPECT_EQ(write_output(full.path(), "x"), VX_ERR_WRITE); // the start marker
-    EXPECT_EQ(messages.take(), "Error: Can't write to file: No space left on device\n");
+    EXPECT_EQ(messages.take(),
+              "Error: Can't write to file " + full.path() + ": No space left on device\n");
     EXPECT_EQ(write_output(full.path(), "x", VX_OK, 0, IFT_TIFF), VX_ERR_WRITE); // at the flush
     EXPECT_EQ(messages.take(),
               "Error: Can't write to file " + full.path() + ": No space left on device\n");
@@ -248,9 +223,11 @@ TEST_F(SafeOutput, WhatTheUserMayNotWriteIsRefused) {
 
 TEST_F(SafeOutput, UnknownFlagsAreRefused) {
     vxtest::message_capture messages;
-    EXPECT_EQ(write_output(dir.file("out.jpg"), "x", VX_OK, 2), VX_ERR_OPEN);
-    EXPECT_EQ(messages.take(),
-              "Error: Can't open file " + dir.file("out.jpg") + ": Invalid argument\n");
+    for (const unsigned flags : {8u, VX_OUTPUT_BACKUP | 16u, 0x80000000u}) {
+        EXPECT_EQ(write_output(dir.file("out.jpg"), "x", VX_OK, flags), VX_ERR_OPEN);
+        EXPECT_EQ(messages.take(),
+                  "Error: Can't open file " + dir.file("out.jpg") + ": Invalid argument\n");
+    }
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
@@ -386,20 +363,22 @@ TEST_F(OutputBackup, NoBackupNoReplacement) {
     }
 }
 
-// A backup name longer than 99 characters is refused, not cut to another
-// name: when the output is opened, or, for a numbered name needed because
-// the shorter one is taken, at the finish. Either way nothing is replaced.
+// A backup whose own name would pass NAME_MAX characters is refused, not cut
+// to another name: when the output is opened, or, for a numbered name needed
+// because the shorter one is taken, at the finish. Either way nothing is
+// replaced. The directories in front of the name do not count: a path far
+// longer than 99 characters keeps its backup (the exact limits are in
+// output_limits_test.cpp).
 TEST_F(OutputBackup, ANameTooLongIsRefused) {
     vxtest::message_capture messages;
     struct too_long {
-        std::size_t path_length; // the backup name has 4 characters more, a number 3 more
+        std::size_t own_length; // the backup's has 4 characters more, a number 3 more
         bool suffixed_name_taken;
     };
-    for (const too_long &c : {too_long{97, false}, too_long{95, true}}) {
-        SCOPED_TRACE(c.path_length);
-        const std::string own(c.path_length - dir.path().size() - 5, 'n');
+    for (const too_long &c : {too_long{NAME_MAX - 3, false}, too_long{NAME_MAX - 6, true}}) {
+        SCOPED_TRACE(c.own_length);
+        const std::string own(c.own_length - 4, 'n');
         const std::string path = put(own + ".jpg", "old");
-        ASSERT_EQ(path.size(), c.path_length);
         if (c.suffixed_name_taken) put(own + "_bak.jpg", "taken");
         const names names_before = names_in(dir.path());
         EXPECT_EQ(write_output(path, "new", VX_OK, VX_OUTPUT_BACKUP), VX_ERR_CREATE);
@@ -409,6 +388,12 @@ TEST_F(OutputBackup, ANameTooLongIsRefused) {
         EXPECT_EQ(names_in(dir.path()), names_before);
         EXPECT_EQ(write_output(path, "new"), VX_OK); // without the flag, a file like any
     }
+    const std::string deep = dir.file(std::string(150, 'd'));
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    const std::string path = put(std::string(150, 'd') + "/photo.jpg", "old");
+    EXPECT_EQ(write_output(path, "new", VX_OK, VX_OUTPUT_BACKUP), VX_OK);
+    EXPECT_EQ(vxtest::read_file(deep + "/photo_bak.jpg"), "old");
+    EXPECT_EQ(messages.take(), "");
 }
 
 // When the rename fails after the backup was made, the backup goes again

@@ -4,6 +4,7 @@
 // for byte as it was whenever it fails.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,7 +159,8 @@ TEST_F(CopyExif, AFullDeviceIsAWriteErrorAndStaysADevice) {
     if (!full.made()) GTEST_SKIP() << full.why_not();
     const auto source = dir.put("in.jpg", jpeg_source);
     EXPECT_EQ(vx_copy_exif(source.c_str(), full.path().c_str(), 0), VX_ERR_WRITE);
-    EXPECT_EQ(messages.take(), "Error: Can't write to file: No space left on device\n");
+    EXPECT_EQ(messages.take(),
+              "Error: Can't write to file " + full.path() + ": No space left on device\n");
     EXPECT_TRUE(S_ISCHR(state_of(full.path()).mode));
     EXPECT_EQ(names_in(dir.path()), (names{"full", "in.jpg"}));
 }
@@ -227,13 +229,28 @@ TEST_F(CopyExif, TheBackupFlagKeepsTheReplacedFile) {
     EXPECT_EQ(vx_copy_exif(source.c_str(), destination.c_str(), VX_OUTPUT_BACKUP), VX_OK);
     EXPECT_EQ(state_of(dir.file("out_bak.jpg")), before);
     EXPECT_EQ(vxtest::read_file(destination), vxtest::as_text(copied_app1(exif)));
-    // The same with no room for a backup name: refused, nothing replaced.
-    const std::string own(92 - dir.path().size(), 'n');
+    // The same with no room for a backup name (its own name would pass
+    // NAME_MAX characters): refused, nothing replaced.
+    const std::string own(NAME_MAX - 7, 'n');
     const auto long_name = dir.put(own + ".jpg", bytes(10, 'o'));
     EXPECT_EQ(vx_copy_exif(source.c_str(), long_name.c_str(), VX_OUTPUT_BACKUP), VX_ERR_CREATE);
     EXPECT_EQ(messages.take(),
               "Error: Can't keep a backup of " + long_name + ": File name too long\n");
     EXPECT_EQ(vxtest::read_file(long_name), std::string(10, 'o'));
+}
+
+// The output's other flags pass through: without syncs, and keeping a
+// destination that already holds the very bytes the copy writes.
+TEST_F(CopyExif, TheOutputFlagsPassThrough) {
+    const auto source = dir.put("in.jpg", jpeg_source);
+    const auto destination = dir.file("out.jpg");
+    const unsigned flags = VX_OUTPUT_NO_SYNC | VX_OUTPUT_KEEP_SAME | VX_OUTPUT_BACKUP;
+    EXPECT_EQ(vx_copy_exif(source.c_str(), destination.c_str(), flags), VX_OK);
+    const file_state first = state_of(destination);
+    EXPECT_EQ(first.content, vxtest::as_text(copied_app1(exif)));
+    EXPECT_EQ(vx_copy_exif(source.c_str(), destination.c_str(), flags), VX_OK);
+    EXPECT_EQ(state_of(destination), first); // the same file: nothing to back up
+    EXPECT_EQ(names_in(dir.path()), (names{"in.jpg", "out.jpg"}));
 }
 
 // Each allocation failing in turn: the source's handle (FH), the MRW work
