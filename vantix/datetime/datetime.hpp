@@ -1,7 +1,11 @@
-// The library's own functions behind <vantix/datetime.h>, which documents the contract of each.
+// The library's own functions behind <vantix/datetime.h> and <vantix/vx_datetime.h>, which
+// document the contract of each.
 #pragma once
 
+#include <cstddef>
+
 #include <vantix/datetime.h>
+#include <vantix/vx_datetime.h>
 
 namespace vx {
 
@@ -19,5 +23,11 @@ int month_from_name(const char *name);
 const char *month_name(int32_t number);
 void format_local_time(const time_t *calendar_time, char *out);
 int is_exif_date_time(const char *text);
+
+// <vantix/vx_datetime.h>
+[[nodiscard]] int vx_format_iso8601(const exif_date_time *date, const char *subsec, char *out,
+                                    std::size_t size);
+[[nodiscard]] int vx_parse_iso8601(const char *text, exif_date_time *date, char *subsec,
+                                   std::size_t subsec_size);
 
 } // namespace vx

@@ -57,3 +57,13 @@ VX_ENTRY void format_local_time(const time_t *calendar_time, char *out) {
 VX_ENTRY int is_exif_date_time(const char *text) {
     return vx::is_exif_date_time(text);
 }
+
+VX_ENTRY int vx_format_iso8601(const exif_date_time *date, const char *subsec, char *out,
+                               size_t size) {
+    return vx::vx_format_iso8601(date, subsec, out, size);
+}
+
+VX_ENTRY int vx_parse_iso8601(const char *text, exif_date_time *date, char *subsec,
+                              size_t subsec_size) {
+    return vx::vx_parse_iso8601(text, date, subsec, subsec_size);
+}
