@@ -236,7 +236,48 @@ VX_NODISCARD int vx_exif_thumbnail(const vx_exif *exif, const unsigned char **da
 
 /* ---- Tag names ------------------------------------------------------------- */
 
+/* The standard name of tag `tag` of an IFD of kind `ifd` (enum vx_ifd), as
+ * TIFF 6.0, EXIF 3.0 (CIPA DC-008) and its GPS attributes spell it: "Make",
+ * "DateTimeOriginal", "OffsetTimeOriginal", "ImageUniqueID", "GPSLatitude",
+ * "InteroperabilityIndex"; the pointer tags "ExifIFDPointer",
+ * "GPSInfoIFDPointer", "InteroperabilityIFDPointer"; the thumbnail's
+ * "JPEGInterchangeFormat" and "JPEGInterchangeFormatLength". The interoperability
+ * IFD's 0x0002 and 0x1000-0x1002 are named as DCF's rules name them
+ * ("InteroperabilityVersion", "RelatedImageFileFormat", "RelatedImageWidth",
+ * "RelatedImageLength").
+ * The GPS and interoperability IFDs each number their tags from 0, so 0x0001
+ * is "GPSLatitudeRef" in VX_IFD_GPS and "InteroperabilityIndex" in
+ * VX_IFD_INTEROP. TIFF and EXIF tags share one numbering, and a tag of either
+ * is named in VX_IFD_0, VX_IFD_1 and VX_IFD_EXIF alike: writers do put EXIF
+ * tags in IFD0 (TIFF/EP) or a Model in the Exif IFD, and the name says what
+ * the tag is wherever it stands.
+ * NULL for a tag these standards do not name (maker and vendor tags such as
+ * 0xEA1C Padding, 0xC4A5 PrintIM, the 0x9C9B.. XP tags) and for an `ifd`
+ * outside enum vx_ifd. The text is static.
+ * Where exiftool's names differ, these are the standard's: exiftool says
+ * ModifyDate (DateTime), CreateDate (DateTimeDigitized), ISO
+ * (PhotographicSensitivity), ExposureCompensation (ExposureBiasValue),
+ * ExifImageWidth/ExifImageHeight (PixelXDimension/PixelYDimension),
+ * ImageHeight (ImageLength), ExifOffset, GPSInfo and InteropOffset (the
+ * pointers), ThumbnailOffset/ThumbnailLength (JPEGInterchangeFormat/Length),
+ * InteropIndex, InteropVersion, RelatedImageHeight, LensInfo
+ * (LensSpecification), SerialNumber (BodySerialNumber), OwnerName
+ * (CameraOwnerName), FocalLengthIn35mmFormat (FocalLengthIn35mmFilm),
+ * AmbientTemperature (Temperature), Opto-ElectricConvFactor (OECF),
+ * SubfileType (NewSubfileType) and OldSubfileType (SubfileType), NumberofInks,
+ * Thresholding (TIFF's "Threshholding"), CompositeImageCount and
+ * CompositeImageExposureTimes (the SourceImageNumber.. and
+ * SourceExposureTimes.. of composite images). */
 const char *vx_exif_tag_name(unsigned ifd, uint16_t tag);
+
+/* The reverse of vx_exif_tag_name: the tag named exactly `name` (the same
+ * case, no blanks) into *tag, and the IFD the standard puts it in into *ifd:
+ * VX_IFD_0 for TIFF's tags and the Exif and GPS pointers, VX_IFD_1 for
+ * JPEGInterchangeFormat and JPEGInterchangeFormatLength (the thumbnail's),
+ * VX_IFD_EXIF for EXIF's tags and the interoperability pointer, VX_IFD_GPS and
+ * VX_IFD_INTEROP for theirs. `ifd` and `tag` may be NULL when not wanted.
+ * Returns VX_OK, or VX_ERR_UNKNOWN_FIELD (nothing written) for a name no tag
+ * has, exiftool's names among them, and for a NULL name. */
 VX_NODISCARD int vx_exif_tag_from_name(const char *name, unsigned *ifd, uint16_t *tag);
 
 /* ---- The picture's dates --------------------------------------------------- */

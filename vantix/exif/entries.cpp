@@ -2,6 +2,7 @@
 #include "vantix/diag/entry.hpp"
 #include "vantix/exif/exif.hpp"
 #include "vantix/exif/exif_check.hpp"
+#include "vantix/exif/tag_names.hpp"
 
 VX_ENTRY int vx_exif_check(MFILE *handle, uint16_t type, const block_locations *places) {
     return vx::vx_exif_check(handle, type, places);
@@ -56,4 +57,12 @@ VX_ENTRY int vx_exif_user_comment(const vx_exif *exif, char *out, size_t size) {
 }
 VX_ENTRY int vx_exif_thumbnail(const vx_exif *exif, const unsigned char **data, uint32_t *length) {
     return vx::vx_exif_thumbnail(exif, data, length);
+}
+
+// Tag names (tag_names.hpp).
+VX_ENTRY const char *vx_exif_tag_name(unsigned ifd, uint16_t tag) {
+    return vx::vx_exif_tag_name(ifd, tag);
+}
+VX_ENTRY int vx_exif_tag_from_name(const char *name, unsigned *ifd, uint16_t *tag) {
+    return vx::vx_exif_tag_from_name(name, ifd, tag);
 }
