@@ -289,6 +289,35 @@ enum vx_exif_date_kind {
     VX_DATE_MODIFIED = 2   /* DateTime, SubSecTime, OffsetTime */
 };
 
+/* One of the picture's dates, `kind` (enum vx_exif_date_kind), into *date,
+ * with its sub-seconds' digits into `subsec` (`subsec_size` bytes, NULL or 0
+ * when not wanted).
+ * The date/time tag is read as vx_exif_text reads it (up to its first NUL,
+ * trailing blanks dropped) and parsed by parse_date_time under DTR_DATE: the
+ * record is filled as that parse fills it, texts and numbers, from the EXIF
+ * form "2005:07:14 10:30:45" (or any other form the parse reads; a date
+ * alone is given no time).
+ * The offset tag "+02:00" gives zone 200 and zone_text "+0200"; without it the
+ * zone is the parse's (DT_NO_ZONE, zone_text "+0000", for the EXIF form).
+ * The sub-second tag's digits ("120") go to `subsec`, cut to subsec_size - 1
+ * as vx_parse_iso8601 cuts them; "" when there are none.
+ * Each tag is looked for where EXIF puts it (DateTime in IFD0, the others in
+ * the Exif IFD), then in the other of IFD0 and the Exif IFD, where TIFF/EP
+ * files keep them.
+ * Returns VX_OK, or, with *date and `subsec` untouched:
+ *   VX_ERR_FIELD_ABSENT   no date/time tag of that kind;
+ *   VX_ERR_NO_METADATA    the tag holds an unset clock: nothing, blanks,
+ *                         "0000:00:00 00:00:00", blanks with colons, or a
+ *                         time with the date 0000:00:00 - no date at all;
+ *   VX_ERR_DATE_FORMAT    a text the parse refuses, or longer than 63 bytes;
+ *   VX_ERR_INVALID_VALUE  a tag of a type other than ASCII or UTF-8, a NULL
+ *                         `exif` or `date`, an unknown `kind`.
+ * The companions never cost the date: an offset or sub-seconds that are
+ * absent or blank ("   :  ") are left out quietly; a malformed one, of another
+ * type, or a zone outside check_date_time's -12:00..+12:00 (so +13:00 and
+ * +14:00 too) is left out with a warning naming the tag. A date without a
+ * time takes neither, and one without seconds no sub-seconds. No memory is
+ * allocated. */
 VX_NODISCARD int vx_exif_date(const vx_exif *exif, unsigned kind, exif_date_time *date,
                               char *subsec, size_t subsec_size);
 

@@ -2,6 +2,7 @@
 #include "vantix/diag/entry.hpp"
 #include "vantix/exif/exif.hpp"
 #include "vantix/exif/exif_check.hpp"
+#include "vantix/exif/picture_dates.hpp"
 #include "vantix/exif/tag_names.hpp"
 
 VX_ENTRY int vx_exif_check(MFILE *handle, uint16_t type, const block_locations *places) {
@@ -65,4 +66,10 @@ VX_ENTRY const char *vx_exif_tag_name(unsigned ifd, uint16_t tag) {
 }
 VX_ENTRY int vx_exif_tag_from_name(const char *name, unsigned *ifd, uint16_t *tag) {
     return vx::vx_exif_tag_from_name(name, ifd, tag);
+}
+
+// The picture's dates (picture_dates.hpp).
+VX_ENTRY int vx_exif_date(const vx_exif *exif, unsigned kind, exif_date_time *date, char *subsec,
+                          size_t subsec_size) {
+    return vx::vx_exif_date(exif, kind, date, subsec, subsec_size);
 }
