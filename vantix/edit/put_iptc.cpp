@@ -196,11 +196,14 @@ int put_stream(const char *image, std::span<const unsigned char> stream, const c
             const auto identifier = std::span<const unsigned char>(
                 reinterpret_cast<const unsigned char *>(iptc::photoshop_identifier.data()),
                 identifier_size);
+            const std::array<unsigned char, 4> segment_header = app13_header(payload_size);
+            const std::array<unsigned char, resource_header_size> header =
+                resource_header(stream.size());
             const std::array<unsigned char, 1> pad{0};
             if (const int kept = writer.keep_until(place.insert_at)) return kept;
             for (const std::span<const unsigned char> part :
-                 {std::span<const unsigned char>(app13_header(payload_size)), identifier,
-                  std::span<const unsigned char>(resource_header(stream.size())), stream,
+                 {std::span<const unsigned char>(segment_header), identifier,
+                  std::span<const unsigned char>(header), stream,
                   std::span<const unsigned char>(pad).first(stream.size() % 2)})
                 if (const int written = writer.write(part)) return written;
             return writer.keep_rest();

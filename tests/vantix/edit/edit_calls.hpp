@@ -42,6 +42,13 @@ inline std::vector<edit_call> edit_calls() {
              const std::string source = aside.put("exif.jpg", jpeg().app1(put_block()).sos().bytes);
              return vx_transplant_exif(source.c_str(), image.c_str(), destination.c_str(), flags);
          }},
+        {"PutIptc",
+         [](const temp_dir &, const std::string &image, const std::string &destination,
+            unsigned flags) {
+             static const bytes stream{0x1C, 2, 0x19, 0, 3, 'k', 'e', 'y'};
+             return vx_put_iptc(image.c_str(), stream.data(), stream.size(), destination.c_str(),
+                                flags);
+         }},
         {"RemoveBlocks",
          [](const temp_dir &, const std::string &image, const std::string &destination,
             unsigned flags) {
