@@ -5,7 +5,9 @@
 // tested with vx_output and vx_copy_exif.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "support/image_builder.hpp"
 #include "support/subprocess.hpp"
 #include "support/temp_dir.hpp"
+#include "vantix/exif/tiff_builder.hpp"
 
 namespace {
 
@@ -253,6 +256,224 @@ TEST_F(Examples, WrongArgumentCountPrintsUsage) {
         {"extract-audio", "usage: extract-audio SRC DST.wav\n"}};
     for (const auto &[program, usage] : usages) {
         const auto result = run(program, {"one"});
+        EXPECT_EQ(result.status, 2) << program;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, usage);
+    }
+}
+
+// ---- show-tags and exif-dates ---------------------------------------------------
+
+// An IIM dataset (record:number) holding `text`.
+bytes dataset(std::uint8_t record, std::uint8_t number, std::string_view text) {
+    bytes out{0x1C, record, number};
+    vxtest::append_be16(out, static_cast<std::uint32_t>(text.size()));
+    vxtest::append_text(out, text);
+    return out;
+}
+
+// An APP13 payload: "Photoshop 3.0", then one IPTC resource (0x0404) with an
+// empty name, holding `iim`.
+bytes photoshop_iptc(const bytes &iim) {
+    bytes out = vxtest::as_bytes(std::string_view("Photoshop 3.0\0"
+                                                  "8BIM\x04\x04\0\0",
+                                                  22));
+    vxtest::append_be32(out, static_cast<std::uint32_t>(iim.size()));
+    vxtest::append(out, iim);
+    if (iim.size() % 2 != 0) out.push_back(0);
+    return out;
+}
+
+// A JPEG file holding the EXIF block of `t` and, when given, IPTC datasets.
+bytes jpeg_with(vxtest::tiff &t, const bytes &iim = {}) {
+    vxtest::jpeg file = vxtest::jpeg().app1(t.block());
+    if (!iim.empty()) file.app13(photoshop_iptc(iim));
+    return file.dqt().sos().bytes;
+}
+
+// A little of everything: texts, numbers, fractions, bytes, a tag without a
+// name, every directory.
+vxtest::tiff all_kinds() {
+    vxtest::tiff t(true);
+    t.add(VX_IFD_0, 0x010F, vxtest::ascii("Canon"))
+        .add(VX_IFD_0, 0x0110, vxtest::ascii("Canon EOS 5D  "))
+        .add(VX_IFD_0, 0x0112, vxtest::shorts({1}))
+        .add(VX_IFD_EXIF, 0x829A, vxtest::rationals(VX_TYPE_RATIONAL, {{1, 200}}))
+        .add(VX_IFD_EXIF, 0x9000, vxtest::raw_bytes(VX_TYPE_UNDEFINED, vxtest::as_bytes("0230")))
+        .add(VX_IFD_EXIF, 0x9204, vxtest::rationals(VX_TYPE_SRATIONAL, {{0xFFFFFFFD, 3}}))
+        .add(VX_IFD_EXIF, 0xBEEF, vxtest::longs({7, 8}))
+        .add(VX_IFD_GPS, 0x0002, vxtest::rationals(VX_TYPE_RATIONAL, {{52, 1}, {30, 1}, {0, 1}}))
+        .add(VX_IFD_INTEROP, 0x0001, vxtest::ascii("R98"))
+        .add(VX_IFD_1, 0x0103, vxtest::shorts({6}));
+    return t;
+}
+
+struct listing_case {
+    const char *name;
+    const char *program;
+    std::vector<bytes> files; // an empty one: the file does not exist
+    std::string out;          // "$1", "$2" stand for the files' paths
+    std::string err;
+    int status;
+};
+
+void PrintTo(const listing_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class ReadingExamples : public Examples, public testing::WithParamInterface<listing_case> {
+  protected:
+    // The text with each "$N" replaced by the path of file N.
+    static std::string with_paths(std::string text, const std::vector<std::string> &paths) {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const std::string mark = "$" + std::to_string(i + 1);
+            for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark))
+                text.replace(at, mark.size(), paths[i]);
+        }
+        return text;
+    }
+};
+
+// Each program prints what it found, reports what it could not and tells by
+// its status whether every file was read; it writes no file.
+TEST_P(ReadingExamples, PrintTheFilesMetadata) {
+    const listing_case &c = GetParam();
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+        const std::string name = "in" + std::to_string(i + 1) + ".jpg";
+        paths.push_back(c.files[i].empty() ? dir.file(name) : dir.put(name, c.files[i]));
+    }
+    const auto names_before = names_in(dir.path());
+    const auto result = run(c.program, paths);
+    EXPECT_EQ(result.out, with_paths(c.out, paths));
+    EXPECT_EQ(result.err, with_paths(c.err, paths));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(names_in(dir.path()), names_before);
+}
+
+vxtest::tiff dated(const char *date, const char *subsec, const char *offset) {
+    vxtest::tiff t(false);
+    t.add(VX_IFD_0, 0x010F, vxtest::ascii("Nikon"));
+    if (date != nullptr) t.add(VX_IFD_EXIF, 0x9003, vxtest::ascii(date));
+    if (offset != nullptr) t.add(VX_IFD_EXIF, 0x9011, vxtest::ascii(offset));
+    if (subsec != nullptr) t.add(VX_IFD_EXIF, 0x9291, vxtest::ascii(subsec));
+    return t;
+}
+
+bytes dated_jpeg(const char *date, const char *subsec = nullptr, const char *offset = nullptr) {
+    vxtest::tiff t = dated(date, subsec, offset);
+    return jpeg_with(t);
+}
+
+vxtest::tiff all_kinds_block = all_kinds();
+vxtest::tiff make_only = dated(nullptr, nullptr, nullptr);
+const bytes keywords =
+    vxtest::join({dataset(2, 0, std::string_view("\0\4", 2)), dataset(2, 25, "holiday"),
+                  dataset(2, 25, "beach"), dataset(2, 5, "Sunset"), dataset(2, 99, "x")});
+const std::string all_kinds_listing = "IFD0 Make = Canon\n"
+                                      "IFD0 Model = Canon EOS 5D\n"
+                                      "IFD0 Orientation = 1\n"
+                                      "Exif ExposureTime = 1/200\n"
+                                      "Exif ExifVersion = (4 bytes)\n"
+                                      "Exif ExposureBiasValue = -3/3\n"
+                                      "Exif 0xBEEF = 7 8\n"
+                                      "GPS GPSLatitude = 52/1 30/1 0/1\n"
+                                      "Interop InteroperabilityIndex = R98\n"
+                                      "IFD1 Compression = 6\n";
+const std::string no_metadata_report = "$1: no EXIF or IPTC data\n";
+const std::string missing_report =
+    "Error: Can't open file $1: No such file or directory\nshow-tags: $1: Can't open file\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadingExamples,
+    testing::Values(
+        listing_case{"ShowTagsEveryKind",
+                     "show-tags",
+                     {jpeg_with(all_kinds_block)},
+                     all_kinds_listing,
+                     "",
+                     0},
+        listing_case{"ShowTagsIptcAfterExif",
+                     "show-tags",
+                     {jpeg_with(make_only, keywords)},
+                     "IFD0 Make = Nikon\n"
+                     "IPTC ApplicationRecordVersion = (2 bytes)\n"
+                     "IPTC Keywords = holiday\n"
+                     "IPTC Keywords = beach\n"
+                     "IPTC ObjectName = Sunset\n"
+                     "IPTC 2:099 = x\n",
+                     "",
+                     0},
+        listing_case{"ShowTagsIptcAlone",
+                     "show-tags",
+                     {vxtest::jpeg().app13(photoshop_iptc(dataset(2, 25, "one"))).sos().bytes},
+                     "IPTC Keywords = one\n",
+                     "",
+                     0},
+        listing_case{"ShowTagsNamesEachFileOfSeveral",
+                     "show-tags",
+                     {jpeg_with(make_only), no_metadata, {}, jpeg_with(make_only)},
+                     "$1: IFD0 Make = Nikon\n$4: IFD0 Make = Nikon\n",
+                     "show-tags: $2: no EXIF or IPTC data\n"
+                     "Error: Can't open file $3: No such file or directory\n"
+                     "show-tags: $3: Can't open file\n",
+                     1},
+        listing_case{"ShowTagsNoMetadata",
+                     "show-tags",
+                     {no_metadata},
+                     "",
+                     "show-tags: " + no_metadata_report,
+                     1},
+        listing_case{"ShowTagsMissingFile", "show-tags", {{}}, "", missing_report, 1},
+        listing_case{"ShowTagsNotAnImage",
+                     "show-tags",
+                     {bytes(60, 'x')},
+                     "",
+                     "show-tags: $1: File is not a recognised image file type\n",
+                     1},
+        listing_case{"DatesWithFractionAndZone",
+                     "exif-dates",
+                     {dated_jpeg("2005:07:14 10:30:45", "12", "+02:00")},
+                     "$1: 2005-07-14T10:30:45.12+02:00\n",
+                     "",
+                     0},
+        listing_case{"DatesWithoutZone",
+                     "exif-dates",
+                     {dated_jpeg("2005:07:14 10:30:45"), dated_jpeg("1999:12:31 23:59:59", "5")},
+                     "$1: 2005-07-14T10:30:45\n$2: 1999-12-31T23:59:59.5\n",
+                     "",
+                     0},
+        listing_case{"DatesWestOfGreenwich",
+                     "exif-dates",
+                     {dated_jpeg("2021:03:04 05:06:07", nullptr, "-08:00")},
+                     "$1: 2021-03-04T05:06:07-08:00\n",
+                     "",
+                     0},
+        listing_case{"DatesNoneRecorded",
+                     "exif-dates",
+                     {dated_jpeg(nullptr), dated_jpeg("2005:07:14 10:30:45")},
+                     "$2: 2005-07-14T10:30:45\n",
+                     "exif-dates: $1: no date recorded\n",
+                     1},
+        listing_case{"DatesNoExif",
+                     "exif-dates",
+                     {no_metadata},
+                     "",
+                     "exif-dates: $1: Image file does not contain EXIF data\n",
+                     1},
+        listing_case{"DatesNotADate",
+                     "exif-dates",
+                     {dated_jpeg("2005:13:45 10:30:45")},
+                     "",
+                     "exif-dates: $1: Date format invalid\n",
+                     1}),
+    [](const testing::TestParamInfo<listing_case> &info) { return info.param.name; });
+
+TEST_F(Examples, ReadingExamplesWithoutFilesPrintUsage) {
+    for (const auto &[program, usage] : std::vector<std::pair<const char *, const char *>>{
+             {"show-tags", "usage: show-tags FILE...\n"},
+             {"exif-dates", "usage: exif-dates FILE...\n"}}) {
+        const auto result = run(program, {});
         EXPECT_EQ(result.status, 2) << program;
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, usage);
