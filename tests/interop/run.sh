@@ -30,7 +30,9 @@
 # Last, j) every entry vx_exif_read finds in IFD0, the Exif, GPS and
 # Interoperability directories and IFD1 of the made JPEG and MRW files and the
 # real ones is the entry exiftool lists: tag, type, count and the value's
-# bytes (exif_entries.py, through exif_dump).
+# bytes (exif_entries.py, through exif_dump); and k) examples/exif-dates
+# prints each real file's DateTimeOriginal, SubSecTimeOriginal and
+# OffsetTimeOriginal as exiftool reads them, or says it has none.
 # Usage: run.sh BUILD_DIR (a build with the examples and tests).
 # VANTIX_INTEROP_KEEP=1 keeps the work folder with the fixtures made.
 set -euo pipefail
@@ -258,6 +260,40 @@ for f in exif.jpg all.jpg thumb.jpg other-exif.jpg xmp-first.jpg "${mrw_files[@]
   "${real_files[@]}"; do
   check "vx_exif_read finds exiftool's EXIF entries in ${f#"$real_cache/"}" \
     "$here/exif_entries.py" "$build/tests/exif_dump" "$f"
+done
+
+# ---- k) IPTC datasets: vx_iptc_read against exiftool's IIM streams (iptc_check.sh) ----
+check "vx_iptc_read gives exiftool's IIM streams" \
+  "$here/iptc_check.sh" "$build" ${real_files[@]+"${real_files[@]}"}
+
+# ---- l) the edit calls on the real files: exiftool reads back what was put (edit_check.sh) ----
+check "vx_put_exif, vx_transplant_exif, vx_put_iptc and vx_remove_blocks as exiftool reads them" \
+  "$here/edit_check.sh" "$build" ${real_files[@]+"${real_files[@]}"}
+
+# ---- k) exif-dates ---------------------------------------------------------------------
+# exiftool's DateTimeOriginal, with its fraction and zone, in ISO 8601; nothing
+# when the file has none.
+iso_date() { # FILE
+  exiftool -q -q -n -f -p '$EXIF:DateTimeOriginal|$EXIF:SubSecTimeOriginal|$EXIF:OffsetTimeOriginal' "$1" |
+    awk -F'|' '$1 != "-" {
+      d = $1; sub(/:/, "-", d); sub(/:/, "-", d); sub(/ /, "T", d)
+      if ($2 != "-") d = d "." $2
+      if ($3 != "-") d = d $3
+      print d
+    }'
+}
+exif_dates_agrees() { # FILE
+  local expected
+  expected=$(iso_date "$1")
+  if [ -n "$expected" ]; then
+    same "$1: $expected" "$("$build/examples/exif-dates" "$1")"
+  else
+    ! "$build/examples/exif-dates" "$1" 2>err.txt
+    same "exif-dates: $1: no date recorded" "$(cat err.txt)"
+  fi
+}
+for f in "${real_files[@]}"; do
+  check "exif-dates gives exiftool's date of ${f#"$real_cache/"}" exif_dates_agrees "$f"
 done
 
 echo "interop: $passed passed, $failed failed"
