@@ -246,7 +246,8 @@ void vx::set_zone(exif_date_time &record, int32_t zone) {
 void vx::copy_fraction(std::string_view digits, char *out, std::size_t size) {
     if (out == nullptr || size == 0) return;
     const std::size_t n = std::min(digits.size(), size - 1);
-    std::memcpy(out, digits.data(), n);
+    // An empty view may hold no pointer at all, which memcpy must not be given.
+    if (n > 0) std::memcpy(out, digits.data(), n);
     out[n] = '\0';
 }
 
