@@ -102,17 +102,16 @@ int vx::output::set_mode(int fd, mode_t mode) {
 }
 
 int vx::output::sync_file(int fd) {
-    ++syncs;
     if (file_syncs_first > 0) {
         --file_syncs_first;
     } else if (file_sync_failure != 0) {
         return file_sync_failure;
     }
+    ++syncs;
     return fsync(fd) == 0 ? 0 : errno;
 }
 
 int vx::output::sync_directory_of(const char *path) {
-    ++syncs;
     if (directory_sync_failure != 0) return directory_sync_failure;
     std::array<char, PATH_MAX> directory{};
     const std::size_t length = vx::directory_length(path);
@@ -124,6 +123,7 @@ int vx::output::sync_directory_of(const char *path) {
     }
     const int fd = open(directory.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
+    ++syncs;
     const int result = fsync(fd) == 0 ? 0 : errno;
     close(fd);
     return result;

@@ -31,8 +31,8 @@ void fail_modes(int error);
 // of a directory with `directory_error`, until disarmed with 0, 0.
 void fail_syncs(int file_error, int directory_error, unsigned files_first = 0);
 
-// The fsyncs done so far, files and directories together, counted from
-// process start (failed ones too).
+// The fsync(2) calls made so far on files and directories together, counted
+// from process start (not those a failure above stood for).
 unsigned syncs_done();
 
 // Calls `hook` with 1, 2, 3 ... after each write of a backup copy, until

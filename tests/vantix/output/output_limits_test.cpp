@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <vantix/errors.h>
+#include <vantix/image_types.h>
 #include <vantix/vx_output.h>
 
 #include "output_fixture.hpp"
@@ -51,12 +52,13 @@ class OutputLimits : public vxtest::output_test {
     }
 };
 
-// A destination of PATH_MAX - 1 bytes is replaced (its temporary file's name
-// is shorter), its directory synced; one of PATH_MAX bytes is refused, as
-// given or as a relative link's target joined to the link's directory.
+// A destination of PATH_MAX - 1 bytes is replaced (its own name a little
+// longer than a temporary file's, so that the directory is as long as it
+// can be), its directory synced; one of PATH_MAX bytes is refused, as given
+// or as a relative link's target joined to the link's directory.
 TEST_F(OutputLimits, ADestinationPathOfPathMaxMinusOneIsTheLongest) {
     vxtest::message_capture messages;
-    const std::string longest = path_of_length(dir.path(), PATH_MAX - 1, 60);
+    const std::string longest = path_of_length(dir.path(), PATH_MAX - 1, 24);
     vxtest::write_file(longest, "old");
     const unsigned syncs = vx::output_testing::syncs_done();
     EXPECT_EQ(write_output(longest, "new"), VX_OK);
@@ -81,25 +83,26 @@ TEST_F(OutputLimits, ADestinationPathOfPathMaxMinusOneIsTheLongest) {
 }
 
 // The backup name at its limits: the whole path (PATH_MAX - 1 bytes) and the
-// own name (NAME_MAX characters), for the first name and a numbered one.
+// own name (NAME_MAX characters), for the first name (refused by the open
+// when too long) and a numbered one (refused by the finish).
 TEST_F(OutputLimits, ABackupNameMayReachPathMaxMinusOneAndNameMax) {
     struct limit {
         const char *name;
         std::size_t path_length; // of the destination; 0: in the test's directory
         std::size_t own_length;  // of the destination's own name
         bool first_name_taken;   // "_bak" takes 4 characters, "_bak(1)" 7
-        int result;
+        bool fits;
     };
     const std::size_t name_max = NAME_MAX;
     const limit limits[] = {
-        {"backup path of PATH_MAX - 1", PATH_MAX - 5, 100, false, VX_OK},
-        {"backup path of PATH_MAX", PATH_MAX - 4, 100, false, VX_ERR_CREATE},
-        {"numbered backup path of PATH_MAX - 1", PATH_MAX - 8, 100, true, VX_OK},
-        {"numbered backup path of PATH_MAX", PATH_MAX - 7, 100, true, VX_ERR_CREATE},
-        {"own name of NAME_MAX", 0, name_max - 4, false, VX_OK},
-        {"own name of NAME_MAX + 1", 0, name_max - 3, false, VX_ERR_CREATE},
-        {"numbered own name of NAME_MAX", 0, name_max - 7, true, VX_OK},
-        {"numbered own name of NAME_MAX + 1", 0, name_max - 6, true, VX_ERR_CREATE},
+        {"backup path of PATH_MAX - 1", PATH_MAX - 5, 100, false, true},
+        {"backup path of PATH_MAX", PATH_MAX - 4, 100, false, false},
+        {"numbered backup path of PATH_MAX - 1", PATH_MAX - 8, 100, true, true},
+        {"numbered backup path of PATH_MAX", PATH_MAX - 7, 100, true, false},
+        {"own name of NAME_MAX", 0, name_max - 4, false, true},
+        {"own name of NAME_MAX + 1", 0, name_max - 3, false, false},
+        {"numbered own name of NAME_MAX", 0, name_max - 7, true, true},
+        {"numbered own name of NAME_MAX + 1", 0, name_max - 6, true, false},
     };
     vxtest::message_capture messages;
     int case_number = 0;
@@ -114,10 +117,17 @@ TEST_F(OutputLimits, ABackupNameMayReachPathMaxMinusOneAndNameMax) {
         const std::string base = path.substr(0, path.size() - 4);
         if (c.first_name_taken) vxtest::write_file(base + "_bak.jpg", "taken");
         const std::string backup = base + (c.first_name_taken ? "_bak(1).jpg" : "_bak.jpg");
-        EXPECT_EQ(write_output(path, "new", VX_OK, VX_OUTPUT_BACKUP), c.result);
-        if (c.result == VX_OK) {
+        vx_output out;
+        const int opened = vx_output_open(&out, path.c_str(), IFT_JPEG, VX_OUTPUT_BACKUP);
+        if (!c.fits && !c.first_name_taken) {
+            EXPECT_EQ(opened, VX_ERR_CREATE);
+        } else {
+            ASSERT_EQ(opened, VX_OK);
+            EXPECT_EQ(vx_output_finish(&out, VX_OK), c.fits ? VX_OK : VX_ERR_CREATE);
+        }
+        if (c.fits) {
             EXPECT_EQ(messages.take(), "");
-            EXPECT_EQ(vxtest::read_file(path), soi + "new");
+            EXPECT_EQ(vxtest::read_file(path), soi);
             EXPECT_EQ(vxtest::read_file(backup), "old");
             ASSERT_NE(vx_output_backup_name(nullptr), nullptr);
             EXPECT_EQ(vx_output_backup_name(nullptr), backup);

@@ -333,6 +333,48 @@ TEST_F(OutputBackup, WithoutHardLinksTheBackupIsACopy) {
     EXPECT_EQ(vxtest::read_file(path), soi + "new");
 }
 
+// Where the system has no exclusive rename, the copy takes the first name
+// found free just before a plain rename; a taken name is still left alone.
+TEST_F(OutputBackup, WithoutExclusiveRenamesTheCopyTakesANameCheckedFree) {
+    const std::string path = put("photo.jpg", "old", 0604);
+    put("photo_bak.jpg", "taken");
+    vx::output_testing::fail_links(EPERM);
+    vx::output_testing::fail_exclusive_renames(EINVAL);
+    EXPECT_EQ(write_output(path, "new", VX_OK, VX_OUTPUT_BACKUP), VX_OK);
+    EXPECT_EQ(vxtest::read_file(dir.file("photo_bak.jpg")), "taken");
+    EXPECT_EQ(state_of(dir.file("photo_bak(1).jpg")).content, "old");
+    EXPECT_EQ(state_of(dir.file("photo_bak(1).jpg")).mode, S_IFREG | 0604);
+    EXPECT_EQ(vx_output_backup_name(nullptr), dir.file("photo_bak(1).jpg"));
+    EXPECT_EQ(vxtest::read_file(path), soi + "new");
+}
+
+// The backup's name is told after the finish that made it, in the directory
+// of the file a link led to, until the next output is opened or finished;
+// an open output has none yet, nor a run that made none.
+TEST_F(OutputBackup, TheBackupNameIsToldAfterTheFinish) {
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+    put("sub/photo.jpg", "old");
+    ASSERT_EQ(symlink("sub/photo.jpg", dir.file("link.jpg").c_str()), 0);
+    vx_output out;
+    ASSERT_EQ(vx_output_open(&out, dir.file("link.jpg").c_str(), IFT_JPEG, VX_OUTPUT_BACKUP),
+              VX_OK);
+    EXPECT_EQ(vx_output_backup_name(&out), nullptr);
+    EXPECT_EQ(vx_output_finish(&out, VX_OK), VX_OK);
+    const std::string backup = dir.file("sub/photo_bak.jpg");
+    ASSERT_NE(vx_output_backup_name(&out), nullptr);
+    EXPECT_EQ(vx_output_backup_name(&out), backup);
+    EXPECT_EQ(vx_output_backup_name(nullptr), backup);
+    EXPECT_EQ(vxtest::read_file(backup), "old");
+
+    ASSERT_EQ(vx_output_open(&out, dir.file("new.jpg").c_str(), IFT_JPEG, VX_OUTPUT_BACKUP), VX_OK);
+    EXPECT_EQ(vx_output_backup_name(nullptr), nullptr); // forgotten at the open
+    EXPECT_EQ(vx_output_finish(&out, VX_OK), VX_OK);
+    EXPECT_EQ(vx_output_backup_name(nullptr), nullptr); // a new file: nothing kept
+    EXPECT_EQ(write_output(dir.file("link.jpg"), "newer", VX_ERR_NO_EXIF, VX_OUTPUT_BACKUP),
+              VX_ERR_NO_EXIF);
+    EXPECT_EQ(vx_output_backup_name(nullptr), nullptr);
+}
+
 // When no backup can be made, nothing is replaced: the run fails with the
 // destination, the taken names and the directory as they were.
 TEST_F(OutputBackup, NoBackupNoReplacement) {
