@@ -25,6 +25,14 @@ using vxtest::file_state;
 using vxtest::names_in;
 using vxtest::state_of;
 
+// An EXIF APP1 payload the library takes: the identifier, a TIFF header, an
+// empty IFD0, `extra` bytes.
+bytes exif_block(std::size_t extra) {
+    bytes out{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    vxtest::append(out, vxtest::pattern(extra, 0x61));
+    return out;
+}
+
 class Examples : public testing::Test {
   protected:
     vxtest::temp_dir dir;
@@ -47,7 +55,7 @@ TEST_F(Examples, CopyExifWritesTheStartMarkerAndTheFirstApp1) {
 
 // An EXIF segment is replaced, one holding the identifier alone included.
 TEST_F(Examples, TransplantExifReplacesTheImagesOwnApp1) {
-    const bytes exif = vxtest::exif_payload(120);
+    const bytes exif = exif_block(120);
     const auto exif_source = dir.put("exif.jpg", vxtest::jpeg().app1(exif).sos().bytes);
     for (const std::size_t own : {40, 0}) {
         SCOPED_TRACE(own);
@@ -66,15 +74,17 @@ TEST_F(Examples, TransplantExifReplacesTheImagesOwnApp1) {
     }
 }
 
-TEST_F(Examples, TransplantExifPutsTheBlockAfterTheStartMarkerWhenTheImageHasNone) {
-    const bytes exif = vxtest::exif_payload(50);
+TEST_F(Examples, TransplantExifPutsTheBlockAfterTheJfifSegmentWhenTheImageHasNone) {
+    const bytes exif = exif_block(50);
     const auto exif_source = dir.put("exif.jpg", vxtest::jpeg().app0().app1(exif).sos().bytes);
     const vxtest::jpeg image = vxtest::jpeg().app0().dqt().sos();
     const auto image_path = dir.put("image.jpg", image.bytes);
     const auto result = run("transplant-exif", {exif_source, image_path, dir.file("out.jpg")});
     EXPECT_EQ(result.status, 0) << result.err;
-    bytes expected = copied_app1(exif);
-    expected.insert(expected.end(), image.bytes.begin() + 2, image.bytes.end());
+    bytes expected(image.bytes.begin(), image.bytes.begin() + image.at[1]);
+    const bytes app1 = copied_app1(exif);
+    expected.insert(expected.end(), app1.begin() + 2, app1.end());
+    expected.insert(expected.end(), image.bytes.begin() + image.at[1], image.bytes.end());
     EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), vxtest::as_text(expected));
 }
 
@@ -122,7 +132,9 @@ class ExampleFailures : public Examples, public testing::WithParamInterface<fail
     std::string expected_err(const std::string &input) const {
         const failure_case &c = GetParam();
         const std::string program = c.program;
-        const std::string what = program == "copy-exif" ? input + " to " + dir.file("out") : input;
+        const std::string what = program == "copy-exif"         ? input + " to " + dir.file("out")
+                                 : program == "transplant-exif" ? input + " into " + input
+                                                                : input;
         const std::string library =
             c.input.empty() ? "Error: Can't open file " + input + ": No such file or directory\n"
                             : "";
@@ -187,25 +199,31 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Image file does not contain EXIF data"},
                     failure_case{"TransplantNoExif", "transplant-exif", only_iptc,
                                  "Image file does not contain EXIF data"},
-                    failure_case{"TransplantXmpFirst", "transplant-exif", xmp_first, not_exif},
-                    failure_case{"TransplantEmptyApp1", "transplant-exif", empty_app1, not_exif},
+                    failure_case{"TransplantEmptyApp1", "transplant-exif", empty_app1,
+                                 "Image file does not contain EXIF data"},
+                    failure_case{"TransplantNotAnImage", "transplant-exif", bytes(60, 'x'),
+                                 "File is not a recognised image file type"},
                     failure_case{"AudioNone", "extract-audio", only_iptc,
                                  "Image file does not contain audio data"},
                     failure_case{"AudioNoMetadata", "extract-audio", no_metadata,
                                  "Image file does not contain audio data"}),
     [](const testing::TestParamInfo<failure_case> &info) { return info.param.name; });
 
-// The image's own first APP1 is replaced only when it is an EXIF segment:
-// an XMP packet there would be lost.
-TEST_F(Examples, TransplantExifRefusesAnImageWhoseFirstApp1IsNotExif) {
-    const auto exif_source =
-        dir.put("exif.jpg", vxtest::jpeg().app1(vxtest::exif_payload(60)).sos().bytes);
-    const auto image = dir.put("image.jpg", xmp_first);
-    const auto result = run("transplant-exif", {exif_source, image, dir.file("out.jpg")});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "transplant-exif: " + image + ": " + not_exif + "\n");
-    EXPECT_FALSE(vxtest::exists(dir.file("out.jpg")));
+// The image's EXIF segment is found after an XMP one too, and replaced; the
+// XMP segment stays.
+TEST_F(Examples, TransplantExifReplacesTheExifSegmentAfterAnXmpOne) {
+    const bytes exif = exif_block(60);
+    const auto exif_source = dir.put("exif.jpg", vxtest::jpeg().app1(exif).sos().bytes);
+    const vxtest::jpeg image =
+        vxtest::jpeg().app1(vxtest::xmp_packet()).app1(vxtest::exif_payload(90)).sos();
+    const auto image_path = dir.put("image.jpg", image.bytes);
+    const auto result = run("transplant-exif", {exif_source, image_path, dir.file("out.jpg")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    bytes expected(image.bytes.begin(), image.bytes.begin() + image.at[1]);
+    const bytes app1 = copied_app1(exif);
+    expected.insert(expected.end(), app1.begin() + 2, app1.end());
+    expected.insert(expected.end(), image.bytes.begin() + image.at[2], image.bytes.end());
+    EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), vxtest::as_text(expected));
 }
 
 // copy-exif names both files and the reason: the code alone does not tell
@@ -235,7 +253,7 @@ TEST_F(Examples, CopyExifToADirectoryPrintsTheLibrarysMessageThenItsOwn) {
 
 // The output may be one of the inputs: it is replaced only at the end.
 TEST_F(Examples, TheOutputMayBeTheImageItself) {
-    const bytes exif = vxtest::exif_payload(120);
+    const bytes exif = exif_block(120);
     const auto exif_source = dir.put("exif.jpg", vxtest::jpeg().app1(exif).sos().bytes);
     const vxtest::jpeg image = vxtest::jpeg().app0().app1(vxtest::exif_payload(4000)).dqt().sos();
     const auto image_path = dir.put("image.jpg", image.bytes);
@@ -253,7 +271,8 @@ TEST_F(Examples, WrongArgumentCountPrintsUsage) {
     const std::vector<std::pair<const char *, const char *>> usages = {
         {"copy-exif", "usage: copy-exif SRC DST\n"},
         {"transplant-exif", "usage: transplant-exif EXIF_SRC IMAGE DST\n"},
-        {"extract-audio", "usage: extract-audio SRC DST.wav\n"}};
+        {"extract-audio", "usage: extract-audio SRC DST.wav\n"},
+        {"put-exif", "usage: put-exif IMAGE EXIF-BLOCK-FILE [DEST]\n"}};
     for (const auto &[program, usage] : usages) {
         const auto result = run(program, {"one"});
         EXPECT_EQ(result.status, 2) << program;
@@ -477,6 +496,91 @@ TEST_F(Examples, ReadingExamplesWithoutFilesPrintUsage) {
         EXPECT_EQ(result.status, 2) << program;
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, usage);
+    }
+}
+
+// ---- put-exif and strip-metadata ------------------------------------------------
+
+TEST_F(Examples, PutExifReplacesTheImagesExifSegmentInPlaceOrIntoDest) {
+    const bytes block = exif_block(70);
+    const auto block_path = dir.put("exif.bin", block);
+    const vxtest::jpeg image = vxtest::jpeg().app0().app1(vxtest::exif_payload(30)).dqt().sos();
+    bytes expected(image.bytes.begin(), image.bytes.begin() + image.at[1]);
+    const bytes app1 = copied_app1(block);
+    expected.insert(expected.end(), app1.begin() + 2, app1.end());
+    expected.insert(expected.end(), image.bytes.begin() + image.at[2], image.bytes.end());
+    const auto image_path = dir.put("image.jpg", image.bytes);
+    auto result = run("put-exif", {image_path, block_path, dir.file("out.jpg")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(vxtest::read_file(dir.file("out.jpg")), vxtest::as_text(expected));
+    EXPECT_EQ(vxtest::read_file(image_path), vxtest::as_text(image.bytes));
+    result = run("put-exif", {image_path, block_path});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(vxtest::read_file(image_path), vxtest::as_text(expected));
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"exif.bin", "image.jpg", "out.jpg"}));
+}
+
+TEST_F(Examples, PutExifRefusesABlockTooLongAndLeavesTheImage) {
+    const auto block_path = dir.put("exif.bin", exif_block(65520));
+    const bytes image = vxtest::jpeg().app0().dqt().sos().bytes;
+    const auto image_path = dir.put("image.jpg", image);
+    const auto result = run("put-exif", {image_path, block_path});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "put-exif: " + block_path + " into " + image_path +
+                              ": EXIF data structure too long\n");
+    EXPECT_EQ(vxtest::read_file(image_path), vxtest::as_text(image));
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"exif.bin", "image.jpg"}));
+}
+
+// Each file stripped in place, a file with nothing to strip left alone, a
+// file that is not a JPEG file reported; the total at the end.
+TEST_F(Examples, StripMetadataStripsEachFileAndPrintsTheTotal) {
+    const vxtest::jpeg full = vxtest::jpeg()
+                                  .app0()
+                                  .app1(vxtest::exif_payload(30))
+                                  .app1(vxtest::xmp_packet())
+                                  .segment(0xFFFE, vxtest::pattern(5))
+                                  .dqt()
+                                  .sos();
+    const auto first = dir.put("a.jpg", full.bytes);
+    const auto second = dir.put("b.jpg", full.bytes);
+    const auto plain = dir.put("c.jpg", vxtest::jpeg().app0().dqt().sos().bytes);
+    const auto text = dir.put("d.txt", bytes(60, 'x'));
+    const auto result = run("strip-metadata", {first, second, plain, text});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "strip-metadata: 3 files done, 1 failed\n");
+    EXPECT_EQ(result.err,
+              "strip-metadata: " + text + ": File is not a recognised image file type\n");
+    bytes stripped(full.bytes.begin(), full.bytes.begin() + full.at[1]);
+    stripped.insert(stripped.end(), full.bytes.begin() + full.at[4], full.bytes.end());
+    EXPECT_EQ(vxtest::read_file(first), vxtest::as_text(stripped));
+    EXPECT_EQ(vxtest::read_file(second), vxtest::as_text(stripped));
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.txt"}));
+}
+
+// Kinds named by flags; -k keeps the replaced file.
+TEST_F(Examples, StripMetadataRemovesTheNamedKindsAndKeepsBackups) {
+    const vxtest::jpeg full = vxtest::jpeg()
+                                  .app0()
+                                  .app1(vxtest::exif_payload(30))
+                                  .segment(0xFFFE, vxtest::pattern(5))
+                                  .dqt()
+                                  .sos();
+    const auto path = dir.put("a.jpg", full.bytes);
+    const auto result = run("strip-metadata", {"-k", "-c", path});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "strip-metadata: 1 file done, 0 failed\n");
+    bytes stripped(full.bytes.begin(), full.bytes.begin() + full.at[2]);
+    stripped.insert(stripped.end(), full.bytes.begin() + full.at[3], full.bytes.end());
+    EXPECT_EQ(vxtest::read_file(path), vxtest::as_text(stripped));
+    EXPECT_EQ(vxtest::read_file(dir.file("a_bak.jpg")), vxtest::as_text(full.bytes));
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{"-z", path}, std::vector<std::string>{"-k"}}) {
+        const auto wrong = run("strip-metadata", arguments);
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_EQ(wrong.err, "usage: strip-metadata [-k] [-e] [-i] [-x] [-c] [-p] FILE...\n");
     }
 }
 

@@ -296,5 +296,9 @@ for f in "${real_files[@]}"; do
   check "exif-dates gives exiftool's date of ${f#"$real_cache/"}" exif_dates_agrees "$f"
 done
 
+# ---- l) the edit calls on the real files: exiftool reads back what was put (edit_check.sh) ----
+check "vx_put_exif, vx_transplant_exif, vx_put_iptc and vx_remove_blocks as exiftool reads them" \
+  "$here/edit_check.sh" "$build" ${real_files[@]+"${real_files[@]}"}
+
 echo "interop: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
