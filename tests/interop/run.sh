@@ -30,9 +30,14 @@
 # Last, j) every entry vx_exif_read finds in IFD0, the Exif, GPS and
 # Interoperability directories and IFD1 of the made JPEG and MRW files and the
 # real ones is the entry exiftool lists: tag, type, count and the value's
-# bytes (exif_entries.py, through exif_dump); and k) examples/exif-dates
-# prints each real file's DateTimeOriginal, SubSecTimeOriginal and
-# OffsetTimeOriginal as exiftool reads them, or says it has none.
+# bytes (exif_entries.py, through exif_dump); k) vx_iptc_read gives the IIM
+# stream exiftool extracts from the real files and from files exiftool made
+# (iptc_check.sh); l) examples/exif-dates prints each real file's
+# DateTimeOriginal, SubSecTimeOriginal and OffsetTimeOriginal as exiftool
+# reads them, or says it has none; m) after vx_put_exif, vx_transplant_exif,
+# vx_put_iptc and vx_remove_blocks on the real files, exiftool reads back what
+# was put (or nothing removed is left), with no new warning and the bytes from
+# the scan on unchanged (edit_check.sh).
 # Usage: run.sh BUILD_DIR (a build with the examples and tests).
 # VANTIX_INTEROP_KEEP=1 keeps the work folder with the fixtures made.
 set -euo pipefail
@@ -266,11 +271,7 @@ done
 check "vx_iptc_read gives exiftool's IIM streams" \
   "$here/iptc_check.sh" "$build" ${real_files[@]+"${real_files[@]}"}
 
-# ---- l) the edit calls on the real files: exiftool reads back what was put (edit_check.sh) ----
-check "vx_put_exif, vx_transplant_exif, vx_put_iptc and vx_remove_blocks as exiftool reads them" \
-  "$here/edit_check.sh" "$build" ${real_files[@]+"${real_files[@]}"}
-
-# ---- k) exif-dates ---------------------------------------------------------------------
+# ---- l) exif-dates ---------------------------------------------------------------------
 # exiftool's DateTimeOriginal, with its fraction and zone, in ISO 8601; nothing
 # when the file has none.
 iso_date() { # FILE
@@ -296,7 +297,7 @@ for f in "${real_files[@]}"; do
   check "exif-dates gives exiftool's date of ${f#"$real_cache/"}" exif_dates_agrees "$f"
 done
 
-# ---- l) the edit calls on the real files: exiftool reads back what was put (edit_check.sh) ----
+# ---- m) the edit calls on the real files: exiftool reads back what was put (edit_check.sh) ----
 check "vx_put_exif, vx_transplant_exif, vx_put_iptc and vx_remove_blocks as exiftool reads them" \
   "$here/edit_check.sh" "$build" ${real_files[@]+"${real_files[@]}"}
 
