@@ -29,7 +29,13 @@ check_file() { # FILE
     "$work/raw.iim" "$expected"
   "$dump" "$f" >"$got" 2>"$work/err" || code=$?
   if [ ! -s "$expected" ]; then
-    if [ "$code" -eq 56 ]; then passed=$((passed + 1)); else fail "$f: no IPTC for exiftool, code $code"; fi
+    # No IPTC resource (56), or one holding no dataset (an empty stream: 0
+    # and nothing dumped), as some cameras write beside their IPTC digest.
+    if [ "$code" -eq 56 ] || { [ "$code" -eq 0 ] && [ ! -s "$got" ]; }; then
+      passed=$((passed + 1))
+    else
+      fail "$f: no IPTC for exiftool, code $code"
+    fi
     return
   fi
   if [ "$code" -ne 0 ]; then fail "$f: code $code: $(cat "$work/err")"; return; fi
