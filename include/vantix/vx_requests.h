@@ -13,8 +13,10 @@ extern "C" {
 /* Copies the EXIF block of the image file `source` (JPEG or MRW) into
  * `destination`, a JPEG file holding the start-of-image marker and the APP1
  * segment (exif_copy's), nothing more. In order: open_image_file,
- * locate_image_blocks, vx_exif_check, then vx_output_open (with `flags`:
- * VX_OUTPUT_BACKUP keeps the replaced file), exif_copy and vx_output_finish;
+ * locate_image_blocks, vx_exif_check, then vx_output_open (with `flags`,
+ * any of vx_output_open's: VX_OUTPUT_BACKUP keeps the replaced file,
+ * VX_OUTPUT_NO_SYNC skips the syncs, VX_OUTPUT_KEEP_SAME leaves an equal
+ * file as it was), exif_copy and vx_output_finish;
  * both files are closed on every path. So an existing destination is
  * replaced only when the whole copy succeeded, and a source without EXIF
  * data is refused before the destination is touched. The destination may be
