@@ -21,37 +21,11 @@
 #include "vantix/fileops/fileops.hpp"
 #include "vantix/image/exif_identifier.hpp"
 #include "vantix/image/image_blocks.hpp"
+#include "vantix/image/image_file.hpp"
 #include "vantix/image/image_types.hpp"
 #include "vantix/image/segment_walk.hpp"
 
 namespace {
-
-// An image file open for reading, closed on every way out.
-class image_file {
-  public:
-    image_file() = default;
-    image_file(const image_file &) = delete;
-    image_file &operator=(const image_file &) = delete;
-    ~image_file() {
-        if (handle_ != nullptr) vx::close_file(handle_);
-    }
-    int open(const char *path) { return vx::open_image_file(path, "rb", &type_, &handle_); }
-    [[nodiscard]] MFILE *handle() const { return handle_; }
-    [[nodiscard]] std::uint16_t type() const { return type_; }
-
-  private:
-    MFILE *handle_ = nullptr;
-    std::uint16_t type_ = IFT_UNKNOWN;
-};
-
-// The file's size, from a seek to its end: VX_OK, or VX_ERR_SEEK.
-int size_of(MFILE *handle, std::uint32_t &size) {
-    if (vx::mfseek(handle, 0, SEEK_END) != 0) return VX_ERR_SEEK;
-    const std::int32_t end = vx::mftell(handle);
-    if (end < 0) return VX_ERR_SEEK;
-    size = static_cast<std::uint32_t>(end);
-    return VX_OK;
-}
 
 // A buffer of the library's allocator, released on every way out.
 struct read_buffer {
@@ -137,7 +111,7 @@ int read_mrw(MFILE *handle, vx_exif **exif) {
     // The TTW block's length is the file's claim: proven against the file's
     // size before any buffer is sized by it.
     std::uint32_t size = 0;
-    if (const int sized = size_of(handle, size)) return sized;
+    if (const int sized = vx::size_of(handle, size)) return sized;
     if (places.exif_offset > size || places.exif_length > size - places.exif_offset) {
         vx::report_error("Error: The MRW file's TTW block runs past its end\n");
         return VX_ERR_END_OF_DATA;
@@ -147,7 +121,7 @@ int read_mrw(MFILE *handle, vx_exif **exif) {
 
 int read_tiff(MFILE *handle, vx_exif **exif) {
     std::uint32_t size = 0;
-    if (const int sized = size_of(handle, size)) return sized;
+    if (const int sized = vx::size_of(handle, size)) return sized;
     return vx::exif::read_tiff_file(handle, size, exif);
 }
 
@@ -156,7 +130,7 @@ int read_tiff(MFILE *handle, vx_exif **exif) {
 int vx::vx_exif_read(const char *path, vx_exif **exif) {
     if (path == nullptr || exif == nullptr) return VX_ERR_INVALID_VALUE;
     *exif = nullptr;
-    image_file file;
+    vx::image_file file;
     if (const int opened = file.open(path)) return opened;
     switch (file.type()) {
     case IFT_JPEG:

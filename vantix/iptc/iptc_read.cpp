@@ -17,6 +17,7 @@
 #include "vantix/diag/diag.hpp"
 #include "vantix/exif/exif.hpp"
 #include "vantix/fileops/fileops.hpp"
+#include "vantix/image/image_file.hpp"
 #include "vantix/image/image_types.hpp"
 #include "vantix/image/segment_walk.hpp"
 #include "vantix/iptc/image_resources.hpp"
@@ -25,24 +26,6 @@
 namespace {
 
 using vx::iptc::photoshop_identifier;
-
-// An image file open for reading, closed on every way out.
-class image_file {
-  public:
-    image_file() = default;
-    image_file(const image_file &) = delete;
-    image_file &operator=(const image_file &) = delete;
-    ~image_file() {
-        if (handle_ != nullptr) vx::close_file(handle_);
-    }
-    int open(const char *path) { return vx::open_image_file(path, "rb", &type_, &handle_); }
-    [[nodiscard]] MFILE *handle() const { return handle_; }
-    [[nodiscard]] std::uint16_t type() const { return type_; }
-
-  private:
-    MFILE *handle_ = nullptr;
-    std::uint16_t type_ = IFT_UNKNOWN;
-};
 
 // A block of the library's allocator, released on every way out.
 class blob_buffer {
@@ -73,15 +56,6 @@ struct app13_list {
     std::array<std::uint32_t, app13_limit> ordinal{};
     std::size_t count = 0;
 };
-
-// The file's size, from a seek to its end: VX_OK, or VX_ERR_SEEK.
-int size_of(MFILE *handle, std::uint32_t &size) {
-    if (vx::mfseek(handle, 0, SEEK_END) != 0) return VX_ERR_SEEK;
-    const std::int32_t end = vx::mftell(handle);
-    if (end < 0) return VX_ERR_SEEK;
-    size = static_cast<std::uint32_t>(end);
-    return VX_OK;
-}
 
 // Whether the segment, proven inside the file, opens with "Photoshop 3.0" 0.
 int is_photoshop(MFILE *handle, const vx::jpeg::segment &s, bool &photoshop) {
@@ -153,7 +127,7 @@ int read_jpeg(MFILE *handle, vx_iptc **iptc) {
             return found.count < app13_limit;
         });
     std::uint32_t file_size = 0;
-    if (const int sized = size_of(handle, file_size)) return sized;
+    if (const int sized = vx::size_of(handle, file_size)) return sized;
     std::size_t first = 0, end = 0;
     if (const int looked = find_run(handle, found, file_size, first, end)) return looked;
     if (first == end) {
@@ -203,7 +177,7 @@ int vx::vx_iptc_read(const char *path, vx_iptc **iptc) {
     *iptc = nullptr;
     std::uint16_t type = IFT_UNKNOWN;
     {
-        image_file file;
+        vx::image_file file;
         if (const int opened = file.open(path)) return opened;
         if (file.type() == IFT_JPEG) return read_jpeg(file.handle(), iptc);
         type = file.type();
