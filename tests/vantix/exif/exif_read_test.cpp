@@ -270,17 +270,26 @@ TEST_F(ExifRead, MissingArgumentsAreRefused) {
 }
 
 // Each allocation failing in turn: the file's handle (FH), then the record
-// (EX); for a block the stream does not hold at once, its buffer (ER).
+// (EX); for bytes the stream does not hold at once, a buffer (ER): with
+// plain stdio calls no stream holds any, so the JPEG file's identifier and
+// its block, and the MRW file's block, are each read into one.
 TEST_F(ExifRead, AllocationFailuresLeaveNoBlock) {
     struct source {
         std::string path;
         std::vector<std::string> tags;
     };
+#ifdef VANTIX_PLAIN_STDIO
+    const std::vector<std::string> jpeg_tags = {"FH", "ER", "ER", "EX"};
+    const std::vector<std::string> mrw_tags = {"FH", "MR", "ER", "EX"};
+#else
+    const std::vector<std::string> jpeg_tags = {"FH", "EX"};
+    const std::vector<std::string> mrw_tags = {"FH", "MR", "EX"};
+#endif
     const std::vector<source> sources = {
-        {dir.put("in.jpg", vxtest::jpeg().app1(sample(false).block()).sos().bytes), {"FH", "EX"}},
+        {dir.put("in.jpg", vxtest::jpeg().app1(sample(false).block()).sos().bytes), jpeg_tags},
         {dir.put("in.tif", sample(true).structure()), {"FH", "EX"}},
         {dir.put("in.mrw", vxtest::mrw().block(vxtest::ttw_tag, sample(true).structure()).file()),
-         {"FH", "MR", "EX"}},
+         mrw_tags},
     };
     for (const source &s : sources) {
         SCOPED_TRACE(s.path);
