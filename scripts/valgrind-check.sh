@@ -9,14 +9,17 @@
 # forced exit would otherwise stand in for the status the test expects.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 tests=$build/tests/vantix_tests
 examples=$build/examples
 command -v valgrind >/dev/null || { echo "valgrind-check: valgrind is not installed"; exit 1; }
 [ -x "$tests" ] || { echo "valgrind-check: no $tests"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# scripts/valgrind.supp: reports about the system, not the library, each with
+# its reason.
 memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite
-  --trace-children=no --quiet)
+  --trace-children=no --quiet --num-callers=40 --suppressions="$here/valgrind.supp")
 
 # ---- unit tests, two shards ---------------------------------------------------------
 shards=2 pids=()
