@@ -120,6 +120,10 @@ inline bool libexif_tags(const char *path) {
 #endif
 
 #ifdef VANTIX_BENCH_EXIV2
+// exiv2 0.27's image factory hands out a std::auto_ptr, which clang reports
+// as deprecated wherever its type is named.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 // True when the file has EXIF data.
 inline bool exiv2_tags(const char *path) {
     try {
@@ -146,6 +150,7 @@ inline bool exiv2_tags(const char *path) {
         return false;
     }
 }
+#pragma GCC diagnostic pop
 #endif
 
 } // namespace vxbench
