@@ -1,8 +1,10 @@
 // What a failing run must leave as it was: a file's bytes, permissions and
-// identity, and the names in its directory (no temporary file left behind).
+// identity, the names in its directory (no temporary file left behind), and
+// the process's open descriptors.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,14 @@
 #include "support/temp_dir.hpp"
 
 namespace vxtest {
+
+// The descriptors the process has open.
+inline std::size_t open_descriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
 
 // A file as a test sees it: its bytes, its mode and the file itself (not a
 // replacement under the same name). Empty for a path where nothing is.

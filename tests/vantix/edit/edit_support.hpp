@@ -25,14 +25,6 @@
 
 namespace vxtest {
 
-// The number of descriptors the process has open.
-inline std::size_t open_descriptors() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
-
 class edit_test : public fresh_settings {
   protected:
     temp_dir dir;

@@ -15,6 +15,7 @@
 #include <vantix/vx_exif.h>
 
 #include "support/allocation_sweep.hpp"
+#include "support/file_state.hpp"
 #include "support/global_state.hpp"
 #include "support/image_builder.hpp"
 #include "support/memory_file.hpp"
@@ -26,14 +27,8 @@
 namespace {
 
 using vxtest::bytes;
+using vxtest::open_descriptors;
 using vxtest::tiff;
-
-std::size_t open_descriptors() {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++n;
-    return n;
-}
 
 class ExifRead : public vxtest::fresh_settings {
   protected:

@@ -3,8 +3,12 @@
 //   resource(0x0404, join({dataset(2, 25, "a"), dataset(2, 25, "b")}))
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include <vantix/vx_iptc.h>
 
 #include "support/image_builder.hpp"
 
@@ -50,6 +54,18 @@ inline bytes resource(std::uint16_t id, const bytes &data, std::string_view name
 inline bytes photoshop_payload(const bytes &blob) {
     bytes out = as_bytes(std::string_view("Photoshop 3.0\0", 14));
     append(out, blob);
+    return out;
+}
+
+// "record:number=value" of every dataset, in order.
+inline std::string dataset_list(const vx_iptc *iptc) {
+    std::string out;
+    for (std::size_t i = 0; i < vx_iptc_count(iptc); ++i) {
+        const vx_iptc_dataset *d = vx_iptc_dataset_at(iptc, i);
+        out += (out.empty() ? "" : " ") + std::to_string(d->record) + ":" +
+               std::to_string(d->number) + "=" +
+               std::string(reinterpret_cast<const char *>(d->value), d->size);
+    }
     return out;
 }
 

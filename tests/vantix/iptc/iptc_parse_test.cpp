@@ -20,6 +20,7 @@ namespace {
 
 using vxtest::bytes;
 using vxtest::dataset;
+using vxtest::dataset_list;
 using vxtest::join;
 
 // A parsed stream, freed at the end of the test.
@@ -32,18 +33,6 @@ struct parsed {
     parsed(const parsed &) = delete;
     parsed &operator=(const parsed &) = delete;
 };
-
-// "record:number=value" of every dataset, in order.
-std::string dataset_list(const vx_iptc *iptc) {
-    std::string out;
-    for (std::size_t i = 0; i < vx_iptc_count(iptc); ++i) {
-        const vx_iptc_dataset *d = vx_iptc_dataset_at(iptc, i);
-        out += (out.empty() ? "" : " ") + std::to_string(d->record) + ":" +
-               std::to_string(d->number) + "=" +
-               std::string(reinterpret_cast<const char *>(d->value), d->size);
-    }
-    return out;
-}
 
 class IptcParse : public vxtest::fresh_settings {
   protected:

@@ -14,6 +14,7 @@
 
 #include "iptc_builder.hpp"
 #include "support/allocation_sweep.hpp"
+#include "support/file_state.hpp"
 #include "support/global_state.hpp"
 #include "support/message_capture.hpp"
 #include "support/temp_dir.hpp"
@@ -22,29 +23,12 @@ namespace {
 
 using vxtest::bytes;
 using vxtest::dataset;
+using vxtest::dataset_list;
 using vxtest::join;
 using vxtest::jpeg;
+using vxtest::open_descriptors;
 using vxtest::photoshop_payload;
 using vxtest::resource;
-
-std::size_t open_descriptors() {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++n;
-    return n;
-}
-
-// "record:number=value" of every dataset, in order.
-std::string dataset_list(const vx_iptc *iptc) {
-    std::string out;
-    for (std::size_t i = 0; i < vx_iptc_count(iptc); ++i) {
-        const vx_iptc_dataset *d = vx_iptc_dataset_at(iptc, i);
-        out += (out.empty() ? "" : " ") + std::to_string(d->record) + ":" +
-               std::to_string(d->number) + "=" +
-               std::string(reinterpret_cast<const char *>(d->value), d->size);
-    }
-    return out;
-}
 
 class IptcRead : public vxtest::fresh_settings {
   protected:

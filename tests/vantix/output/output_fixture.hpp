@@ -28,14 +28,6 @@ using names = std::vector<std::string>;
 
 inline const std::string soi = "\xFF\xD8";
 
-// The descriptors the process has open.
-inline std::size_t open_descriptors() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
-
 // The temporary files of the library (make_temp_name's "vantix_" names) in
 // `directory` and below it, as paths relative to it.
 inline names temporary_files(const std::string &directory) {
