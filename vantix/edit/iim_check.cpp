@@ -5,32 +5,18 @@
 #include <cstdint>
 
 #include "vantix/iptc/byte_cursor.hpp"
+#include "vantix/iptc/iim_walk.hpp"
 
 namespace vx::edit {
 
 namespace {
 
-constexpr std::uint8_t dataset_tag = 0x1C;
-
 // Steps over one dataset whose tag the cursor stands on: 1 tag + 1 record +
-// 1 number + 2 length (+ 1 to 4 extended length bytes) + the value.
+// 1 number + 2 length (+ 1 to 4 extended length bytes, read as the IPTC
+// readers read them) + the value.
 bool skip_dataset(iptc::byte_cursor &in) {
-    std::uint8_t record = 0;
-    std::uint8_t number = 0;
-    std::uint16_t length = 0;
-    if (!in.skip(1) || !in.u8(record) || !in.u8(number) || !in.u16(length)) return false;
-    std::uint32_t size = length;
-    if ((length & 0x8000) != 0) {
-        const unsigned length_bytes = length & 0x7FFF;
-        if (length_bytes < 1 || length_bytes > 4) return false;
-        size = 0;
-        for (unsigned i = 0; i < length_bytes; ++i) {
-            std::uint8_t byte = 0;
-            if (!in.u8(byte)) return false;
-            size = size << 8 | byte;
-        }
-    }
-    return in.skip(size);
+    std::uint32_t size = 0;
+    return in.skip(3) && iptc::detail::read_value_size(in, size) && in.skip(size);
 }
 
 // Whether every byte from the cursor on is 0.
@@ -46,9 +32,9 @@ bool only_padding(iptc::byte_cursor &in) {
 bool is_iim_stream(std::span<const unsigned char> stream) {
     iptc::byte_cursor in(stream, 0);
     std::uint8_t tag = 0;
-    if (!in.peek(tag) || tag != dataset_tag) return false;
+    if (!in.peek(tag) || tag != iptc::dataset_tag) return false;
     while (in.peek(tag)) {
-        if (tag != dataset_tag) return only_padding(in);
+        if (tag != iptc::dataset_tag) return only_padding(in);
         if (!skip_dataset(in)) return false;
     }
     return true;
