@@ -94,6 +94,13 @@ typedef struct vx_rational {
  *   first 16 APP1 segments before SOS (an XMP packet may come first). Only
  *   the markers and that payload are read; the payload is parsed where the
  *   stream already holds it, or else read into a buffer (tag "ER").
+ *   Where the file's first 16 KiB hold every segment up to that APP1 (or up
+ *   to SOS, where there is none), it is read the short way instead, with the
+ *   same results and messages: one open that does not wait, one positioned
+ *   read of those 16 KiB (and one more of the rest of a payload that runs on
+ *   past them, into a buffer "ER"), one close. Anything that can't seek (a
+ *   FIFO, a pipe, a terminal) is then closed unread, and refused as
+ *   open_image_file refuses it; a writer waiting to open a FIFO is let go.
  * - MRW: the TTW block, whose length is checked against the file's size
  *   before anything is read.
  * - TIFF: the file is the TIFF structure, IFD0 at its header's offset. Only

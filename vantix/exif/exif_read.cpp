@@ -1,4 +1,5 @@
-// The entries of an image file: opened and identified as every request does,
+// The entries of an image file: a JPEG file read the short way where it can
+// be (jpeg_direct.hpp); otherwise opened and identified as every request does,
 // then the EXIF block found by its type (a JPEG file's first APP1 segment
 // that holds "Exif" 0 0, an MRW file's TTW block) and read where the stream
 // already holds it, or else into a buffer of its own; a TIFF file is read
@@ -14,9 +15,10 @@
 
 #include "mfile/mfile.hpp"
 #include "mfile/window.hpp"
-#include "vantix/diag/alloc.hpp"
 #include "vantix/diag/diag.hpp"
 #include "vantix/exif/exif.hpp"
+#include "vantix/exif/jpeg_direct.hpp"
+#include "vantix/exif/read_buffer.hpp"
 #include "vantix/exif/tiff_file.hpp"
 #include "vantix/fileops/fileops.hpp"
 #include "vantix/image/exif_identifier.hpp"
@@ -27,17 +29,7 @@
 
 namespace {
 
-// A buffer of the library's allocator, released on every way out.
-struct read_buffer {
-    unsigned char *bytes;
-    explicit read_buffer(std::uint32_t size)
-        : bytes(static_cast<unsigned char *>(vx::exif_malloc(size, "ER", __LINE__))) {}
-    read_buffer(const read_buffer &) = delete;
-    read_buffer &operator=(const read_buffer &) = delete;
-    ~read_buffer() {
-        if (bytes != nullptr) vx::exif_mfree(bytes, "ER");
-    }
-};
+using vx::exif::read_buffer;
 
 // Calls `use(bytes)` with the `length` bytes at `offset`: where the handle
 // holds them, or read into a buffer of their own. The read proves them
@@ -127,9 +119,7 @@ int read_tiff(MFILE *handle, vx_exif **exif) {
 
 } // namespace
 
-int vx::vx_exif_read(const char *path, vx_exif **exif) {
-    if (path == nullptr || exif == nullptr) return VX_ERR_INVALID_VALUE;
-    *exif = nullptr;
+int vx::exif::read_by_stream(const char *path, vx_exif **exif) {
     vx::image_file file;
     if (const int opened = file.open(path)) return opened;
     switch (file.type()) {
@@ -142,4 +132,11 @@ int vx::vx_exif_read(const char *path, vx_exif **exif) {
     default:
         return VX_ERR_NOT_RECOGNISED_EXIF;
     }
+}
+
+int vx::vx_exif_read(const char *path, vx_exif **exif) {
+    if (path == nullptr || exif == nullptr) return VX_ERR_INVALID_VALUE;
+    *exif = nullptr;
+    if (int code = VX_OK; vx::exif::read_jpeg_directly(path, exif, code)) return code;
+    return vx::exif::read_by_stream(path, exif);
 }

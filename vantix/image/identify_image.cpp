@@ -39,9 +39,6 @@ name_kind kind_of(const char *path) {
     return S_ISREG(status.st_mode) ? name_kind::regular_file : name_kind::other;
 }
 
-// Identification looks at the first 50 bytes; the longest signature is 23.
-constexpr std::uint32_t identification_bytes = 50;
-
 bool matches(const image_signature &row, std::span<const unsigned char> bytes) {
     if (row.id_len > bytes.size()) return false;
     return std::equal(row.signature, row.signature + row.id_len, bytes.begin());
@@ -55,12 +52,12 @@ bool matches(const image_signature &row, std::span<const unsigned char> bytes) {
 // them.
 std::uint16_t identify_open_file(MFILE *file, int &seek_result) {
     vx::file_cursor in(file);
-    std::array<unsigned char, identification_bytes> scratch{};
+    std::array<unsigned char, vx::identification_bytes> scratch{};
     std::span<const unsigned char> head;
-    if (in.read_at(0, scratch, head) != VX_OK || head.size() != identification_bytes)
+    if (in.read_at(0, scratch, head) != VX_OK || head.size() != vx::identification_bytes)
         return IFT_UNKNOWN;
     buffer_reader reader;
-    vx::buf_init(&reader, file, head.data(), identification_bytes, 0);
+    vx::buf_init(&reader, file, head.data(), vx::identification_bytes, 0);
     reader.byte_order_mm = VX_BYTE_ORDER_MM;
     const std::uint16_t found = vx::identify_image_type(&reader);
     if (found != IFT_UNKNOWN) seek_result = in.seek(0, SEEK_SET);
@@ -69,18 +66,21 @@ std::uint16_t identify_open_file(MFILE *file, int &seek_result) {
 
 } // namespace
 
+const image_signature *vx::find_image_signature(std::span<const unsigned char> bytes) {
+    for (const image_signature &row : image_signature_table)
+        if (matches(row, bytes)) return &row;
+    return nullptr;
+}
+
 uint16_t vx::identify_image_type(buffer_reader *reader) {
-    const std::span<const unsigned char> bytes = vx::remaining_bytes(*reader);
-    for (const image_signature &row : image_signature_table) {
-        if (!matches(row, bytes)) continue;
-        reader->byte_order_mm = row.byte_order_mm;
-        vx::buf_skip(reader, row.id_len);
-        vx::report_trace("%sImage file type %d (%s), id_len %d, byte_order_mm %d\n\n",
-                         indent_levels[0], row.type, image_type_table[row.type].name,
-                         static_cast<int>(row.id_len), row.byte_order_mm);
-        return row.type;
-    }
-    return IFT_UNKNOWN;
+    const image_signature *row = vx::find_image_signature(vx::remaining_bytes(*reader));
+    if (row == nullptr) return IFT_UNKNOWN;
+    reader->byte_order_mm = row->byte_order_mm;
+    vx::buf_skip(reader, row->id_len);
+    vx::report_trace("%sImage file type %d (%s), id_len %d, byte_order_mm %d\n\n", indent_levels[0],
+                     row->type, image_type_table[row->type].name, static_cast<int>(row->id_len),
+                     row->byte_order_mm);
+    return row->type;
 }
 
 int vx::open_image_file(const char *path, const char *mode, uint16_t *type, MFILE **handle) {

@@ -266,18 +266,19 @@ TEST_F(ExifRead, MissingArgumentsAreRefused) {
 
 // Each allocation failing in turn: the file's handle (FH), then the record
 // (EX); for bytes the stream does not hold at once, a buffer (ER): with
-// plain stdio calls no stream holds any, so the JPEG file's identifier and
-// its block, and the MRW file's block, are each read into one.
+// plain stdio calls no stream holds any, so the MRW file's block is read
+// into one.
 TEST_F(ExifRead, AllocationFailuresLeaveNoBlock) {
     struct source {
         std::string path;
         std::vector<std::string> tags;
     };
+    // A JPEG file whose block lies in its first 16 KiB is read the short way,
+    // with no handle and no buffer of its own.
+    const std::vector<std::string> jpeg_tags = {"EX"};
 #ifdef VANTIX_PLAIN_STDIO
-    const std::vector<std::string> jpeg_tags = {"FH", "ER", "ER", "EX"};
     const std::vector<std::string> mrw_tags = {"FH", "MR", "ER", "EX"};
 #else
-    const std::vector<std::string> jpeg_tags = {"FH", "EX"};
     const std::vector<std::string> mrw_tags = {"FH", "MR", "EX"};
 #endif
     const std::vector<source> sources = {
