@@ -21,62 +21,23 @@
 #include <vantix/vx_edit.h>
 
 #include "fuzz/support/fuzz_checks.hpp"
+#include "fuzz/support/fuzz_files.hpp"
 
 namespace {
 
 using vxfuzz::check;
+using vxfuzz::entries_in;
+using vxfuzz::folder;
 using vxfuzz::one_of;
+using vxfuzz::open_descriptors;
+using vxfuzz::read_all;
+using vxfuzz::write_input;
 
 // "Exif" 0 0, then a little-endian TIFF header whose IFD0 holds no entry.
 constexpr unsigned char exif_block[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0,
                                         8,   0,   0,   0,   0, 0, 0,   0,   0,  0};
 // One dataset, 2:25 Keywords "fuzz".
 constexpr unsigned char iim[] = {0x1C, 2, 25, 0, 4, 'f', 'u', 'z', 'z'};
-
-// A folder of the run's own, made once and removed, with the input file,
-// when the run ends.
-std::string made_folder;
-
-void remove_folder() {
-    unlink((made_folder + "/in.jpg").c_str());
-    rmdir(made_folder.c_str());
-}
-
-const std::string &folder() {
-    if (made_folder.empty()) {
-        char name[] = "/tmp/vantix_edit_fuzz_XXXXXX";
-        check(mkdtemp(name) != nullptr);
-        made_folder = name;
-        std::atexit(remove_folder);
-    }
-    return made_folder;
-}
-
-std::vector<unsigned char> read_all(const std::string &path) {
-    std::vector<unsigned char> out;
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return out;
-    unsigned char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out.insert(out.end(), buffer, buffer + n);
-    std::fclose(f);
-    return out;
-}
-
-std::size_t entries_in(const std::string &path) {
-    std::size_t n = 0;
-    DIR *dir = opendir(path.c_str());
-    check(dir != nullptr);
-    while (readdir(dir) != nullptr)
-        ++n;
-    closedir(dir);
-    return n;
-}
-
-std::size_t open_descriptors() {
-    return entries_in("/proc/self/fd");
-}
 
 // The results the editing calls document.
 const std::initializer_list<int> documented = {VX_OK,
@@ -119,12 +80,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
-    const std::string in = folder() + "/in.jpg";
+    const std::string in = write_input(data, size);
     const std::string out = folder() + "/out.jpg";
-    FILE *f = std::fopen(in.c_str(), "wb");
-    check(f != nullptr);
-    check(size == 0 || std::fwrite(data, 1, size, f) == size);
-    check(std::fclose(f) == 0);
     const uint32_t blocks = exif_alloc_count();
     const std::size_t descriptors = open_descriptors();
 
