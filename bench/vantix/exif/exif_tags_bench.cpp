@@ -1,7 +1,8 @@
 // The tags request (read a file's EXIF block, visit every entry, look up ten
 // common tags) on vantix, libexif and exiv2, for every file named in
 // VANTIX_BENCH_JPEGS (separated by spaces), each under its base name:
-// vantix_tags/NAME, libexif_tags/NAME, exiv2_tags/NAME.
+// vantix_tags/NAME, libexif_tags/NAME, exiv2_tags/NAME, and the system calls
+// alone as calls_tags/NAME.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -32,6 +33,8 @@ void register_files() {
         const std::string name = path.substr(path.find_last_of('/') + 1);
         benchmark::RegisterBenchmark(("vantix_tags/" + name).c_str(), run_side,
                                      vxbench::vantix_tags, path);
+        benchmark::RegisterBenchmark(("calls_tags/" + name).c_str(), run_side, vxbench::calls_only,
+                                     path);
 #ifdef VANTIX_BENCH_LIBEXIF
         benchmark::RegisterBenchmark(("libexif_tags/" + name).c_str(), run_side,
                                      vxbench::libexif_tags, path);

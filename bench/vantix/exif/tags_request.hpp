@@ -4,11 +4,15 @@
 // them. vantix reads with vx_exif_read; libexif loads with
 // exif_data_new_from_file and walks with exif_data_foreach_content; exiv2
 // opens with ImageFactory::open, reads with readMetadata and looks up with
-// ExifData::findKey.
+// ExifData::findKey. The calls side makes only the system calls of vantix's
+// shortest request (open, one read of 16 KiB, close): the kernel's share of a
+// request, which no reader of the file can go below.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <vantix/vantix.h>
 
@@ -68,6 +72,18 @@ inline bool vantix_tags(const char *path) {
             tags_seen += number;
     }
     vx_exif_free(exif);
+    return true;
+}
+
+// True when the file has at least one byte.
+inline bool calls_only(const char *path) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::array<unsigned char, 16384> head;
+    const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+    ::close(fd);
+    if (got <= 0) return false;
+    tags_seen += head[0];
     return true;
 }
 
