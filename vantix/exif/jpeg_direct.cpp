@@ -51,10 +51,25 @@ class input {
         if (fd_ >= 0) ::close(fd_);
     }
     [[nodiscard]] bool is_open() const { return fd_ >= 0; }
-    // pread: the count of bytes read, fewer only at the end of the file; -1
-    // when refused (ESPIPE: nothing that can't seek is read at all).
+    // One pread: the count of bytes read, which may be fewer than asked for
+    // (a file that ends first); -1 when refused (ESPIPE: nothing that can't
+    // seek is read at all).
     [[nodiscard]] ssize_t read_at(std::span<unsigned char> bytes, off_t offset) const {
         return ::pread(fd_, bytes.data(), bytes.size(), offset);
+    }
+    // As many preads as it takes to fill `bytes`, as a stream's read goes
+    // on: the count read, fewer only at the end of the file; -1 when one
+    // fails with anything other than an interruption.
+    [[nodiscard]] ssize_t read_all_at(std::span<unsigned char> bytes, off_t offset) const {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = read_at(bytes.subspan(done), offset + static_cast<off_t>(done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return -1;
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        return static_cast<ssize_t>(done);
     }
 
   private:
@@ -122,7 +137,7 @@ int parse_beyond(const input &file, std::span<const unsigned char> held, const v
     const std::size_t have = held.size() - s.payload_offset();
     std::memcpy(block.bytes, held.data() + s.payload_offset(), have);
     const std::span<unsigned char> rest(block.bytes + have, s.payload_size() - have);
-    const ssize_t got = file.read_at(rest, static_cast<off_t>(held.size()));
+    const ssize_t got = file.read_all_at(rest, static_cast<off_t>(held.size()));
     if (got < 0) {
         vx::report_error("Error: Can't read file: %s\n", std::strerror(errno));
         return VX_ERR_READ;
