@@ -54,9 +54,7 @@ int parse_at(MFILE *handle, std::uint32_t offset, std::uint32_t length, vx_exif 
     });
 }
 
-// The APP1 segments a JPEG file's walk met, up to this many: an XMP packet,
-// its extensions, then the EXIF block in the worst order seen.
-constexpr std::size_t app1_limit = 16;
+using vx::exif::app1_limit;
 
 struct app1_list {
     std::array<vx::jpeg::segment, app1_limit> segments{};

@@ -35,9 +35,6 @@ namespace {
 // every request more than the second read costs the rest.
 constexpr std::size_t head_size = std::size_t{16} << 10;
 
-// The full way looks at this many APP1 segments at most (exif_read.cpp).
-constexpr std::size_t app1_limit = 16;
-
 // A descriptor opened for reading, closed on every way out. The open can't
 // wait: a FIFO with no writer opens at once, and is then refused by the
 // first positioned read.
@@ -88,7 +85,7 @@ struct search {
 // the block; the walk gives up on anything the held bytes can't tell.
 bool visit(search &found, std::span<const unsigned char> held, const vx::jpeg::segment &s) {
     if (s.marker == vx::jpeg::marker_app1) {
-        if (found.app1s++ == app1_limit) {
+        if (found.app1s++ == vx::exif::app1_limit) {
             found.state = search::outcome::give_up; // the full way's limit decides
             return false;
         }

@@ -14,9 +14,15 @@
 // FIFO, a pipe, a terminal), so no byte is taken from one.
 #pragma once
 
+#include <cstddef>
+
 #include <vantix/vx_exif.h>
 
 namespace vx::exif {
+
+// Both ways look at a JPEG file's first APP1 segments up to this many: an XMP
+// packet, its extensions, then the EXIF block in the worst order seen.
+inline constexpr std::size_t app1_limit = 16;
 
 // true with vx_exif_read's result in `code` (and its record in *exif) when
 // `path` names a JPEG file whose first 16 KiB hold every segment up to its
