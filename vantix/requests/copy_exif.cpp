@@ -6,44 +6,36 @@
 #include <vantix/errors.h>
 #include <vantix/image_types.h>
 
-#include "vantix/fileops/fileops.hpp"
 #include "vantix/exif/exif_check.hpp"
 #include "vantix/image/image_blocks.hpp"
-#include "vantix/image/image_types.hpp"
+#include "vantix/image/image_file.hpp"
 #include "vantix/output/output.hpp"
 
 namespace {
 
-// An image file open for reading, closed when the request ends.
+// An image file open for reading (closed when the request ends) and where
+// its blocks lie.
 class source_file {
   public:
-    source_file() = default;
-    source_file(const source_file &) = delete;
-    source_file &operator=(const source_file &) = delete;
-    ~source_file() {
-        if (handle_ != nullptr) vx::close_file(handle_);
-    }
-
     // Opens and identifies `path`, then locates its blocks and checks its
     // EXIF block. Returns the first failure.
     int open(const char *path) {
         // With VX_ERR_SEEK the handle is handed out all the same and closed
-        // with this source; with the other failures none is.
-        const int opened = vx::open_image_file(path, "rb", &type_, &handle_);
-        if (opened != VX_OK) return opened;
-        if (const int located = vx::locate_image_blocks(handle_, type_, &places_)) return located;
+        // with the file; with the other failures none is.
+        if (const int opened = file_.open(path)) return opened;
+        if (const int located = vx::locate_image_blocks(file_.handle(), file_.type(), &places_))
+            return located;
         // The check leaves an MRW handle where the walk put it, where
         // exif_copy starts.
-        return vx::vx_exif_check(handle_, type_, &places_);
+        return vx::vx_exif_check(file_.handle(), file_.type(), &places_);
     }
 
     int copy_to(MFILE *destination) const {
-        return vx::exif_copy(handle_, type_, &places_, destination);
+        return vx::exif_copy(file_.handle(), file_.type(), &places_, destination);
     }
 
   private:
-    MFILE *handle_ = nullptr;
-    uint16_t type_ = IFT_UNKNOWN;
+    vx::image_file file_;
     block_locations places_{};
 };
 
