@@ -33,7 +33,7 @@ std::vector<unsigned char> file_of(const uint8_t *data, std::size_t size) {
     const std::size_t padding = (std::size_t{data[0]} << 8 | data[1]) % 20001;
     if (padding == 0) return {data + 2, data + size};
     std::vector<unsigned char> file = {0xFF, 0xD8, 0xFF, 0xE2};
-    const std::size_t length = padding + 2 > 0xFFFF ? 0xFFFF : padding + 2;
+    const std::size_t length = padding + 2; // at most 20,002: one segment
     file.push_back(static_cast<unsigned char>(length >> 8));
     file.push_back(static_cast<unsigned char>(length & 0xFF));
     file.resize(file.size() + length - 2, 0x11);
